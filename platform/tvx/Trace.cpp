@@ -1,0 +1,109 @@
+#include "tvx/Trace.h"
+
+#include "host/Host.h"
+#include "tvx/Library.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tvx {
+
+Trace::Trace(const std::string& path, std::uint64_t originMs) : m_originMs(originMs)
+{
+    if (path.empty())
+        return;
+    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (m_fd < 0)
+        Report("cannot open the trace file " + path + ": " + std::strerror(errno));
+}
+
+Trace::~Trace()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void Trace::Write(const std::string& line)
+{
+    // One write per line on an O_APPEND descriptor: the line reaches the file whole and at once.
+    const char* data = line.data();
+    std::size_t left = line.size();
+    while (left > 0) {
+        ssize_t n = ::write(m_fd, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            Report(std::string("writing the trace failed: ") + std::strerror(errno));
+            ::close(m_fd);
+            m_fd = -1;
+            return;
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+Trace::Line::Line(Trace& trace, std::string_view operation) : m_trace(trace.Enabled() ? &trace : nullptr)
+{
+    if (!m_trace)
+        return;
+    std::uint64_t now = host::Current().NowMs();
+    std::uint64_t ms = now >= trace.m_originMs ? now - trace.m_originMs : 0;
+    m_text = std::to_string(ms);
+    m_text += ' ';
+    m_text += operation;
+}
+
+Trace::Line::~Line()
+{
+    if (!m_trace)
+        return;
+    m_text += '\n';
+    m_trace->Write(m_text);
+}
+
+Trace::Line& Trace::Line::Number(std::string_view key, std::int64_t value)
+{
+    return Word(key, std::to_string(value));
+}
+
+Trace::Line& Trace::Line::Text(std::string_view key, std::string_view value)
+{
+    return Word(key, Quote(value));
+}
+
+Trace::Line& Trace::Line::Word(std::string_view key, std::string_view value)
+{
+    if (m_trace) {
+        m_text += ' ';
+        m_text += key;
+        m_text += '=';
+        m_text += value;
+    }
+    return *this;
+}
+
+std::string Quote(std::string_view value)
+{
+    std::string out = "\"";
+    for (char c : value) {
+        auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace tvx

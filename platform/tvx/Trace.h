@@ -1,0 +1,53 @@
+#pragma once
+// The call trace: with TVX_TRACE=FILE every call the library carries out is appended to FILE as
+// one line, "<ms> <operation> key=value ...", flushed at once. <ms> counts whole milliseconds
+// on the host's clock since the library's first call.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tvx {
+
+class Trace {
+public:
+    // Builds one line; it is written when the builder goes out of scope.
+    class Line {
+    public:
+        Line(Trace& trace, std::string_view operation);
+        ~Line();
+        Line(const Line&) = delete;
+        Line& operator=(const Line&) = delete;
+
+        Line& Number(std::string_view key, std::int64_t value);
+        Line& Text(std::string_view key, std::string_view value);  // quoted and escaped
+        Line& Word(std::string_view key, std::string_view value);  // as it is
+
+    private:
+        Trace* m_trace;
+        std::string m_text;
+    };
+
+    // Opens FILE for appending when `path` is not empty; the clock starts at `originMs`.
+    Trace(const std::string& path, std::uint64_t originMs);
+    ~Trace();
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    bool Enabled() const { return m_fd >= 0; }
+
+private:
+    void Write(const std::string& line);
+
+    int m_fd = -1;
+    std::uint64_t m_originMs;
+};
+
+// `"value"` with '"' and '\' escaped by a backslash and control characters as \xHH, so that a
+// name can never break the line.
+std::string Quote(std::string_view value);
+
+// The trace of this process (opened from TVX_TRACE at the library's first call).
+Trace& TheTrace();
+
+}  // namespace tvx
