@@ -111,11 +111,17 @@ std::string PeriodChange(DWORD ms)
 }
 
 struct RevRun {
+    const char* name;
     int kind;
     int fromLevel, throttle;
     std::vector<int> levels;
     std::vector<DWORD> periods;
 };
+
+void PrintTo(const RevRun& run, std::ostream* os)
+{
+    *os << run.name;
+}
 
 class RevRunTest : public EngineTickTest, public ::testing::WithParamInterface<RevRun> {};
 
@@ -165,10 +171,11 @@ std::vector<DWORD> FallingPeriods(int kind)
 INSTANTIATE_TEST_SUITE_P(
     Runs, RevRunTest,
     ::testing::Values(
-        RevRun{3, 0, 100, {15, 30, 45, 60, 75, 90, 100}, {25403, 21103, 18677, 17027, 15797, 14829, 14285}},
-        RevRun{2, 0, 100, {15, 30, 45, 60, 75, 90, 100}, {31700, 24200, 18400, 13500, 9200, 5400, 3000}},
-        RevRun{3, 100, 0, FallingLevels(), FallingPeriods(3)},
-        RevRun{2, 100, 0, FallingLevels(), FallingPeriods(2)}));
+        RevRun{"RisingKind3", 3, 0, 100, {15, 30, 45, 60, 75, 90, 100}, {25403, 21103, 18677, 17027, 15797, 14829, 14285}},
+        RevRun{"RisingKind2", 2, 0, 100, {15, 30, 45, 60, 75, 90, 100}, {31700, 24200, 18400, 13500, 9200, 5400, 3000}},
+        RevRun{"FallingKind3", 3, 100, 0, FallingLevels(), FallingPeriods(3)},
+        RevRun{"FallingKind2", 2, 100, 0, FallingLevels(), FallingPeriods(2)}),
+    [](const ::testing::TestParamInfo<RevRun>& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTickTest, SevenRisingTicksSendTheseMilliseconds)
 {
