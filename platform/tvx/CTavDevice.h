@@ -8,7 +8,6 @@
 #include <set>
 
 class CTavCompoundEffect;
-struct IDirectInputDevice2;
 
 class CTavDevice {
 public:

@@ -14,13 +14,12 @@
 //  - releases every effect still uploaded when it is destroyed;
 //  - never throws; a failure is a false result with a one-line reason.
 
+#include "dinput/DirectInput.h"
 #include "tvx/EffectParams.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-
-struct IDirectInputDevice2;
 
 namespace tvx {
 

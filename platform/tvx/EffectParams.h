@@ -52,7 +52,7 @@ struct CompoundDefinition {
 };
 
 struct ProjectDefinition {
-    std::vector<CompoundDefinition> compounds;  // in file order; names unique
+    std::vector<CompoundDefinition> compounds;  // ordered by name; names unique
 
     const CompoundDefinition* Find(const std::string& name) const;
 };

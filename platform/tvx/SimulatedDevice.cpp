@@ -33,6 +33,8 @@ std::string Describe(const EffectParams& params)
 
 SimulatedDevice::SimulatedDevice(std::shared_ptr<SimulatedDeviceState> state) : m_state(std::move(state))
 {
+    if (m_state->kind == 3)
+        m_joystick = std::make_unique<dinput::SimulatedJoystick>(m_state->joystick);
     ++m_state->opened;
     m_state->released = false;
 }

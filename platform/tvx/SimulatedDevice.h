@@ -3,6 +3,7 @@
 // that can be switched on at any moment, and a record of everything it was told. The record is
 // shared, so it can be read after the device is gone.
 
+#include "dinput/SimulatedJoystick.h"
 #include "tvx/DeviceBackend.h"
 #include "tvx/Library.h"
 
@@ -30,10 +31,13 @@ struct SimulatedDeviceState {
     int kind = 2;
     std::string name = "Simulated Device";
     SimulatedFaults faults;
+    // What a kind-3 device answers through its joystick interface.
+    std::shared_ptr<dinput::SimulatedJoystickState> joystick = std::make_shared<dinput::SimulatedJoystickState>();
 
     std::vector<std::string> calls;              // "create 1 periodic sine ...", "start 1 ...", ...
     std::map<EffectHandle, SimulatedEffect> effects;  // the effects uploaded now
     int opened = 0;
+    int directInputRequests = 0;
     bool released = false;
 };
 
@@ -44,6 +48,11 @@ public:
 
     int Kind() const override { return m_state->kind; }
     std::string Name() const override { return m_state->name; }
+    IDirectInputDevice2* DirectInputDevice() override
+    {
+        ++m_state->directInputRequests;
+        return m_joystick.get();
+    }
 
     std::optional<EffectHandle> CreateEffect(const EffectParams& params, std::string& error) override;
     bool StartEffect(EffectHandle effect, std::uint32_t iterations, std::string& error) override;
@@ -53,6 +62,7 @@ public:
 
 private:
     std::shared_ptr<SimulatedDeviceState> m_state;
+    std::unique_ptr<dinput::SimulatedJoystick> m_joystick;  // kind 3 only
     EffectHandle m_nextHandle = 1;
 };
 

@@ -412,7 +412,8 @@ TEST_F(ProjectFileOnDisk, BareNameLooksInCurrentDirectoryFirst) {
     }
 }
 
-// Arbitrary bytes, alone and mixed into plausible project text, must give a project or one line.
+// Arbitrary bytes must give a project or one line. Half the texts are built from fragments with
+// stray bytes; the other half are small mutations of a valid project, which reach the checks.
 TEST(ParseProject, SurvivesArbitraryBytes) {
     const std::vector<std::string> fragments = {
         "[compound.E]\n", "[[compound.E.effect]]\n", "type = \"periodic\"\n", "type = \"constant\"\n",
@@ -422,20 +423,35 @@ TEST(ParseProject, SurvivesArbitraryBytes) {
         "compound.E.effect = [{type=\"constant\", magnitude=1}]\n", std::string("\0", 1), "\xff\xfe", "\xc3",
         "9223372036854775807", "-9223372036854775809", "1979-05-27T07:32:00Z", "inf", "nan", "0x", "1e400",
     };
+    const std::string valid = kPeriodic + "magnitude = 5000\nperiod = 50000\n" + kConstant +
+                              "magnitude = -3\nenvelope = { attack_level = 1, fade_time = 2 }\n";
     std::mt19937 random(20240601);
-    std::uniform_int_distribution<int> byte(0, 255);
-    std::uniform_int_distribution<std::size_t> pick(0, fragments.size() - 1);
-    std::uniform_int_distribution<int> pieces(0, 40);
-    std::uniform_int_distribution<int> coin(0, 2);
+    const auto uniform = [&](std::size_t below) {
+        return std::uniform_int_distribution<std::size_t>(0, below - 1)(random);
+    };
+    int projects = 0;
     for (int round = 0; round < 4000; ++round) {
         std::string text;
-        for (int piece = pieces(random); piece > 0; --piece) {
-            if (coin(random) == 0) text += static_cast<char>(byte(random));
-            else text += fragments[pick(random)];
+        if (round % 2 == 0) {
+            for (std::size_t piece = uniform(40); piece > 0; --piece) {
+                if (uniform(8) == 0) text += static_cast<char>(uniform(256));
+                else text += fragments[uniform(fragments.size())];
+            }
+        } else {
+            text = valid;
+            for (std::size_t change = 1 + uniform(3); change > 0; --change) {
+                const std::size_t at = uniform(text.size());
+                switch (uniform(3)) {
+                    case 0: text[at] = static_cast<char>(uniform(256)); break;
+                    case 1: text.insert(at, fragments[uniform(fragments.size())]); break;
+                    default: text.erase(at, uniform(8)); break;
+                }
+            }
         }
         const ProjectLoad load = ParseProject(text, "t.tvp");
         ASSERT_NE(load.project.has_value(), !load.error.empty()) << "round " << round;
         if (load.project) {
+            ++projects;
             ASSERT_FALSE(load.project->compounds.empty()) << "round " << round;
             for (const CompoundDefinition& compound : load.project->compounds)
                 ASSERT_FALSE(compound.effects.empty()) << "round " << round;
@@ -444,6 +460,7 @@ TEST(ParseProject, SurvivesArbitraryBytes) {
             ASSERT_EQ(load.error.find_first_of("\r\n"), std::string::npos) << "round " << round;
         }
     }
+    EXPECT_GT(projects, 0) << "some mutations should leave the text valid";
 }
 
 TEST(ParseProject, SurvivesDeepNesting) {
