@@ -5,6 +5,7 @@
 namespace host {
 namespace {
 
+// Until a real host is installed: a clock, and no screen.
 class SystemClockHost final : public Host {
 public:
     std::uint64_t NowMs() const override
@@ -13,6 +14,9 @@ public:
         return static_cast<std::uint64_t>(
             std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
     }
+
+    std::optional<Point> PointerPosition() const override { return std::nullopt; }
+    int PrimaryScreenHeight() const override { return 0; }
 };
 
 SystemClockHost g_systemClock;

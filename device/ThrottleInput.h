@@ -1,0 +1,109 @@
+#pragma once
+// Telling what device Zorbo drives, and sampling its throttle on every engine tick. The main
+// dialog inherits this and keeps the state as its own members: m_pDevice, m_nDeviceKind,
+// m_nThrottle and m_joyState; it supplies SetDlgItemText for the status line.
+
+#include "afx/WinUser.h"
+#include "device/Throttle.h"
+#include "dinput/DirectInput.h"
+#include "resources/resource.h"
+#include "tvx/CTavDevice.h"
+
+#include <cstdio>
+#include <cstring>
+
+enum class DeviceOutcome {
+    Ready,            // kind 2, or kind 3 with both axes set up
+    AxisSetupFailed,  // kind 3 whose X or Y range was refused; the name is still valid
+    UnknownKind,      // any other kind: no name
+};
+
+struct DeviceIdentity {
+    int nKind;
+    DeviceOutcome outcome;
+    char szName[260];  // terminated; empty for an unknown kind
+};
+
+inline constexpr const char* kMouseName = "Tavrin Palpira Mouse";
+// Shown for a joystick that does not tell its product name.
+inline constexpr const char* kUnnamedJoystick = "Force-feedback joystick";
+
+template <class Dlg>
+class ThrottleInput {
+public:
+    DeviceIdentity IdentifyDevice(CTavDevice* pDevice)
+    {
+        DeviceIdentity identity{pDevice->GetDeviceKind(), DeviceOutcome::UnknownKind, {}};
+        if (identity.nKind == 2) {
+            CopyName(identity, kMouseName);
+            identity.outcome = DeviceOutcome::Ready;
+        } else if (identity.nKind == 3) {
+            identity.outcome = IdentifyJoystick(pDevice, identity);
+        }
+        return identity;
+    }
+
+    void SampleThrottle()
+    {
+        Dlg& dlg = static_cast<Dlg&>(*this);
+        if (dlg.m_nDeviceKind == 2) {
+            POINT point;
+            int height = GetSystemMetrics(SM_CYSCREEN);
+            // No pointer or no screen: a failed sample, like an unreadable joystick.
+            if (!GetCursorPos(&point) || height <= 0)
+                return;
+            dlg.m_nThrottle = device::MouseThrottle(point.y, height);
+        } else {
+            if (!dlg.m_pDevice || !dlg.m_pDevice->GetDirectInputDevice())
+                return;
+            dlg.m_pDevice->GetDirectInputDevice()->Poll();
+            HRESULT hr = dlg.m_pDevice->GetDirectInputDevice()->GetDeviceState(sizeof(DIJOYSTATE), &dlg.m_joyState);
+            if (FAILED(hr)) {
+                if (hr == DIERR_INPUTLOST)
+                    dlg.SetDlgItemText(IDC_STATUS, "ERROR: Device connection lost.");
+                return;
+            }
+            dlg.m_nThrottle = device::JoystickThrottle(dlg.m_joyState.lY);
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "Y = %d", dlg.m_nThrottle);
+        dlg.SetDlgItemText(IDC_STATUS, text);
+    }
+
+private:
+    static void CopyName(DeviceIdentity& identity, const char* name)
+    {
+        std::snprintf(identity.szName, sizeof identity.szName, "%s", name);
+    }
+
+    static DeviceOutcome IdentifyJoystick(CTavDevice* pDevice, DeviceIdentity& identity)
+    {
+        if (!pDevice->GetDirectInputDevice()) {
+            CopyName(identity, kUnnamedJoystick);
+            return DeviceOutcome::AxisSetupFailed;
+        }
+        DIDEVICEINSTANCE info;
+        std::memset(&info, 0, sizeof info);
+        info.dwSize = sizeof info;
+        if (FAILED(pDevice->GetDirectInputDevice()->GetDeviceInfo(&info)) || info.tszProductName[0] == '\0') {
+            CopyName(identity, kUnnamedJoystick);
+        } else {
+            info.tszProductName[sizeof info.tszProductName - 1] = '\0';
+            CopyName(identity, info.tszProductName);
+        }
+
+        DIPROPRANGE range;
+        range.diph.dwSize = sizeof range;
+        range.diph.dwHeaderSize = sizeof range.diph;
+        range.diph.dwObj = DIJOFS_X;
+        range.diph.dwHow = DIPH_BYOFFSET;
+        range.lMin = -100;
+        range.lMax = 100;
+        if (FAILED(pDevice->GetDirectInputDevice()->SetProperty(DIPROP_RANGE, &range.diph)))
+            return DeviceOutcome::AxisSetupFailed;
+        range.diph.dwObj = DIJOFS_Y;
+        if (FAILED(pDevice->GetDirectInputDevice()->SetProperty(DIPROP_RANGE, &range.diph)))
+            return DeviceOutcome::AxisSetupFailed;
+        return DeviceOutcome::Ready;
+    }
+};

@@ -1,0 +1,87 @@
+#pragma once
+// A drawing context: draws into a surface through an origin and a clip rectangle, so that a
+// control draws into its client area inside its window's surface with (0,0) at the area's
+// top-left. A new context has the stock black pen and the stock white brush selected.
+//
+// Coordinates are limited to ±2^27 after the origin is added, as on the classic platform:
+// rectangles are cut down to that range (which changes nothing that can be seen); a line or
+// Pie reaching beyond it draws nothing and returns FALSE.
+
+#include "gdi/CBrush.h"
+#include "gdi/CPen.h"
+#include "gdi/DrawCall.h"
+#include "gdi/Icon.h"
+#include "gdi/Raster.h"
+#include "gdi/Surface.h"
+
+#include <optional>
+#include <vector>
+
+class CDC {
+public:
+    // The whole surface.
+    explicit CDC(gdi::Surface& surface);
+    // The area of `width` × `height` pixels at `origin` in the surface (cut down to the
+    // surface when it reaches beyond).
+    CDC(gdi::Surface& surface, POINT origin, int width, int height);
+    virtual ~CDC();
+
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
+
+    // Appends one entry per drawing and selecting call to `log` (not owned); nullptr stops.
+    void Record(std::vector<gdi::DrawCall>* log) { m_log = log; }
+
+    // Each returns the object previously selected of the same kind.
+    CPen* SelectObject(CPen* pen);
+    CBrush* SelectObject(CBrush* brush);
+    CGdiObject* SelectStockObject(int index);
+    CPen* GetCurrentPen() const { return m_pen; }
+    CBrush* GetCurrentBrush() const { return m_brush; }
+
+    void FillSolidRect(const RECT& rect, COLORREF color);
+    void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
+
+    // Right and bottom are excluded. Swapped corners are put in order; an empty rectangle
+    // draws nothing. Pixel rules: gdi/PieRaster.h.
+    BOOL Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+    BOOL Pie(const RECT& rect, POINT first, POINT second);
+
+    // The previous current position.
+    POINT MoveTo(int x, int y);
+    POINT MoveTo(POINT point) { return MoveTo(point.x, point.y); }
+    // Draws from the current position up to, not including, (x, y), which becomes current.
+    BOOL LineTo(int x, int y);
+    BOOL LineTo(POINT point) { return LineTo(point.x, point.y); }
+
+    // Outline with the pen on the rectangle's outermost pixels, the rest filled with the
+    // brush; right and bottom are excluded.
+    BOOL Rectangle(int left, int top, int right, int bottom);
+    BOOL Rectangle(const RECT& rect) { return Rectangle(rect.left, rect.top, rect.right, rect.bottom); }
+
+    COLORREF SetPixel(int x, int y, COLORREF color);
+    BOOL DrawIcon(int x, int y, const gdi::Icon& icon);
+
+    gdi::Surface& GetSurface() const { return m_surface; }
+    POINT GetOrigin() const { return m_origin; }
+    // The drawing area in its own coordinates, before cutting it down to the surface.
+    RECT GetClipBox() const { return {0, 0, m_width, m_height}; }
+
+private:
+    gdi::Canvas Canvas() const;
+    std::optional<POINT> ToSurface(std::int64_t x, std::int64_t y) const;
+    RECT ToSurfaceClamped(const RECT& rect) const;
+    std::optional<std::uint32_t> PenPixel() const;
+    std::optional<std::uint32_t> BrushPixel() const;
+    void Log(gdi::DrawCall call) const;
+    static void Reselect(CGdiObject* previous, CGdiObject* next);
+
+    gdi::Surface& m_surface;
+    POINT m_origin;
+    LONG m_width;
+    LONG m_height;
+    CPen* m_pen;
+    CBrush* m_brush;
+    POINT m_position{0, 0};
+    std::vector<gdi::DrawCall>* m_log = nullptr;
+};

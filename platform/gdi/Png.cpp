@@ -1,0 +1,88 @@
+// libpng's simplified API keeps its setjmp/longjmp inside libpng, so no jump ever crosses a
+// C++ frame of ours; errors come back as a flag and a message in the png_image.
+#include "gdi/Png.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace gdi {
+namespace {
+
+png_image NewImage()
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    return image;
+}
+
+std::string OpenError(const std::string& path, const char* what, int err)
+{
+    return "cannot open " + path + " for " + what + ": " + std::strerror(err);
+}
+
+}  // namespace
+
+PngWrite WritePng(const Surface& surface, const std::string& path)
+{
+    std::vector<png_byte> rgb;
+    rgb.reserve(static_cast<std::size_t>(surface.Width()) * surface.Height() * 3);
+    for (int y = 0; y < surface.Height(); ++y) {
+        for (int x = 0; x < surface.Width(); ++x) {
+            const std::uint32_t p = surface.Row(y)[x];
+            rgb.push_back(static_cast<png_byte>(p >> 16));
+            rgb.push_back(static_cast<png_byte>(p >> 8));
+            rgb.push_back(static_cast<png_byte>(p));
+        }
+    }
+
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return {false, OpenError(path, "writing", errno)};
+    png_image image = NewImage();
+    image.width = static_cast<png_uint_32>(surface.Width());
+    image.height = static_cast<png_uint_32>(surface.Height());
+    image.format = PNG_FORMAT_RGB;
+    const bool written = png_image_write_to_stdio(&image, file, 0, rgb.data(), 0, nullptr) != 0;
+    const std::string message = written ? "" : image.message;
+    png_image_free(&image);
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed)
+        return {true, {}};
+    std::remove(path.c_str());
+    return {false, "cannot write PNG " + path + ": " + (written ? std::string("close failed") : message)};
+}
+
+PngRead ReadPng(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return {std::nullopt, OpenError(path, "reading", errno)};
+    png_image image = NewImage();
+    std::vector<png_byte> rgb;
+    bool ok = png_image_begin_read_from_stdio(&image, file) != 0;
+    if (ok) {
+        image.format = PNG_FORMAT_RGB;
+        rgb.assign(PNG_IMAGE_SIZE(image), 0);
+        ok = png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
+    }
+    const std::string message = image.message;
+    png_image_free(&image);
+    std::fclose(file);
+    if (!ok)
+        return {std::nullopt, "cannot read PNG " + path + ": " + message};
+
+    Surface surface(static_cast<int>(image.width), static_cast<int>(image.height));
+    const png_byte* p = rgb.data();
+    for (int y = 0; y < surface.Height(); ++y) {
+        for (int x = 0; x < surface.Width(); ++x, p += 3)
+            surface.Row(y)[x] = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+    }
+    return {std::move(surface), {}};
+}
+
+}  // namespace gdi

@@ -1,0 +1,50 @@
+#include "gdi/Surface.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+
+namespace gdi {
+
+Surface::Surface(int width, int height, std::uint32_t fill)
+{
+    Resize(width, height, fill);
+}
+
+void Surface::Resize(int width, int height, std::uint32_t fill)
+{
+    assert(width >= 0 && height >= 0);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, fill);
+    const int keepW = std::min(width, m_width);
+    const int keepH = std::min(height, m_height);
+    for (int y = 0; y < keepH; ++y)
+        std::copy_n(Row(y), keepW, pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
+    m_pixels = std::move(pixels);
+    m_width = width;
+    m_height = height;
+}
+
+void Surface::Fill(std::uint32_t pixel)
+{
+    std::fill(m_pixels.begin(), m_pixels.end(), pixel);
+}
+
+std::uint32_t Surface::Pixel(int x, int y) const
+{
+    assert(x >= 0 && x < m_width && y >= 0 && y < m_height);
+    return Row(y)[x];
+}
+
+std::uint32_t* Surface::Row(int y)
+{
+    assert(y >= 0 && y < m_height);
+    return m_pixels.data() + static_cast<std::ptrdiff_t>(y) * m_width;
+}
+
+const std::uint32_t* Surface::Row(int y) const
+{
+    assert(y >= 0 && y < m_height);
+    return m_pixels.data() + static_cast<std::ptrdiff_t>(y) * m_width;
+}
+
+}  // namespace gdi

@@ -1,0 +1,217 @@
+#include "Picture.h"
+#include "gdi/CDC.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+using gdi::test::Picture;
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kInk = RGB(0, 0, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+const std::map<COLORREF, char> kLegend{{kWhite, '.'}, {kInk, '#'}, {kRed, 'o'}, {RGB(0, 0, 0), 'k'}};
+
+gdi::Surface White(int w, int h)
+{
+    return gdi::Surface(w, h, gdi::PixelFromColor(kWhite));
+}
+
+TEST(Surface, ResizeKeepsTheTopLeftAndFillsTheRest)
+{
+    gdi::Surface s(2, 2, 1);
+    s.Resize(3, 1, 7);
+    EXPECT_EQ(s.Width(), 3);
+    EXPECT_EQ(s.Height(), 1);
+    EXPECT_EQ(s.Pixel(0, 0), 1u);
+    EXPECT_EQ(s.Pixel(1, 0), 1u);
+    EXPECT_EQ(s.Pixel(2, 0), 7u);
+    s.Fill(9);
+    EXPECT_EQ(s.Pixel(2, 0), 9u);
+}
+
+TEST(Color, SurfacePixelsAreRedGreenBlueFromHighToLow)
+{
+    EXPECT_EQ(RGB(0x12, 0x34, 0x56), 0x563412u);
+    EXPECT_EQ(gdi::PixelFromColor(RGB(0x12, 0x34, 0x56)), 0x123456u);
+    EXPECT_EQ(gdi::ColorFromPixel(0x123456), RGB(0x12, 0x34, 0x56));
+}
+
+struct FillCase {
+    const char* name;
+    RECT rect;
+    const char* picture;
+};
+
+TEST(FillSolidRect, CoversLeftAndTopButNotRightAndBottom)
+{
+    const FillCase cases[] = {
+        {"inside", {1, 1, 4, 3}, ".....\n.###.\n.###.\n.....\n"},
+        {"swapped corners", {4, 3, 1, 1}, ".....\n.###.\n.###.\n.....\n"},
+        {"one pixel", {2, 2, 3, 3}, ".....\n.....\n..#..\n.....\n"},
+        {"empty width", {2, 0, 2, 4}, ".....\n.....\n.....\n.....\n"},
+        {"over the edges", {-3, -3, 2, 9}, "##...\n##...\n##...\n##...\n"},
+        {"everything", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, "#####\n#####\n#####\n#####\n"},
+    };
+    for (const FillCase& c : cases) {
+        gdi::Surface s = White(5, 4);
+        CDC(s).FillSolidRect(c.rect, kInk);
+        EXPECT_EQ(Picture(s, kLegend), c.picture) << c.name;
+    }
+
+    gdi::Surface s = White(5, 4);
+    CDC(s).FillSolidRect(1, 2, 2, 5, kInk);  // x, y, width, height
+    EXPECT_EQ(Picture(s, kLegend), ".....\n.....\n.##..\n.##..\n");
+}
+
+TEST(CDC, DrawsThroughItsOriginAndWithinItsArea)
+{
+    gdi::Surface s = White(7, 5);
+    CDC dc(s, {2, 1}, 3, 2);
+    dc.FillSolidRect(-1000, -1000, 2000, 2000, kInk);
+    dc.SetPixel(0, 0, kRed);
+    EXPECT_EQ(Picture(s, kLegend), ".......\n..o##..\n..###..\n.......\n.......\n");
+}
+
+TEST(CDC, AnAreaReachingBeyondTheSurfaceIsCutToIt)
+{
+    gdi::Surface s = White(4, 3);
+    CDC dc(s, {-2, 1}, 100, 100);
+    dc.FillSolidRect(0, 0, 3, 1, kInk);
+    dc.SetPixel(5, 1, kRed);
+    EXPECT_EQ(Picture(s, kLegend), "....\n#...\n...o\n");
+}
+
+// Every operation, with coordinates far out, through an area in the middle of the surface.
+TEST(CDC, NothingOutsideTheAreaIsEverWritten)
+{
+    constexpr std::uint32_t kSentinel = 0x123456;
+    gdi::Surface s(12, 10, kSentinel);
+    CPen pen(PS_SOLID, 1, kRed);
+    CBrush brush(kInk);
+    {
+        CDC dc(s, {3, 2}, 5, 4);
+        dc.SelectObject(&pen);
+        dc.SelectObject(&brush);
+        dc.FillSolidRect(-100000, -100000, 200000, 200000, kWhite);
+        dc.Pie(-100000, -100000, 100000, 100000, 100000, 0, -100000, 1);
+        dc.Pie(-3, -3, 9, 8, 9, -3, -3, 9);
+        dc.Pie(-100000, -100000, 100000, 100000, 5, 5, 5, 5);
+        dc.MoveTo(-100000, -99999);
+        dc.LineTo(100000, 100001);
+        dc.LineTo(-5, 100000);
+        dc.Rectangle(-1, -1, 6, 5);
+        dc.Rectangle(-100000, -100000, 100000, 100000);
+        for (int y = -2; y < 7; ++y)
+            for (int x = -2; x < 8; ++x)
+                dc.SetPixel(x, y, kRed);
+        gdi::Icon icon{9, 8, std::vector<std::uint32_t>(72, 0xFF00FF00)};
+        dc.DrawIcon(-2, -3, icon);
+        dc.DrawIcon(4, 3, icon);
+        dc.SelectStockObject(BLACK_PEN);
+        dc.SelectStockObject(WHITE_BRUSH);
+    }
+    for (int y = 0; y < s.Height(); ++y) {
+        for (int x = 0; x < s.Width(); ++x) {
+            const bool inArea = x >= 3 && x < 8 && y >= 2 && y < 6;
+            if (!inArea) {
+                EXPECT_EQ(s.Pixel(x, y), kSentinel) << x << "," << y;
+            }
+        }
+    }
+}
+
+struct LineCase {
+    const char* name;
+    POINT from;
+    POINT to;
+    const char* picture;
+};
+
+TEST(LineTo, DrawsUpToButNotIncludingTheEnd)
+{
+    const LineCase cases[] = {
+        {"right", {0, 1}, {4, 1}, ".....\n####.\n.....\n"},
+        {"left", {4, 1}, {0, 1}, ".....\n.####\n.....\n"},
+        {"down", {2, 0}, {2, 3}, "..#..\n..#..\n..#..\n"},
+        {"shallow", {0, 0}, {4, 2}, "#....\n.##..\n...#.\n"},
+        {"diagonal", {4, 0}, {1, 3}, "....#\n...#.\n..#..\n"},
+        {"no length", {2, 1}, {2, 1}, ".....\n.....\n.....\n"},
+    };
+    for (const LineCase& c : cases) {
+        gdi::Surface s = White(5, 3);
+        CDC dc(s);
+        CPen pen(PS_SOLID, 1, kInk);
+        dc.SelectObject(&pen);
+        dc.MoveTo(c.from);
+        dc.LineTo(c.to);
+        EXPECT_EQ(Picture(s, kLegend), c.picture) << c.name;
+        dc.SelectStockObject(BLACK_PEN);
+    }
+}
+
+TEST(LineTo, ContinuesFromWhereTheLastLineEnded)
+{
+    gdi::Surface s = White(4, 4);
+    CDC dc(s);
+    EXPECT_EQ(dc.MoveTo(0, 0).x, 0);
+    dc.LineTo(3, 0);
+    dc.LineTo(3, 3);
+    const POINT at = dc.MoveTo(0, 0);
+    EXPECT_EQ(at.x, 3);
+    EXPECT_EQ(at.y, 3);
+    EXPECT_EQ(Picture(s, kLegend), "kkkk\n...k\n...k\n....\n");
+}
+
+TEST(LineTo, AFarLineIsClippedBeforeItIsWalked)
+{
+    gdi::Surface s = White(4, 4);
+    CDC dc(s);
+    dc.MoveTo(-100000000, -100000000);
+    EXPECT_TRUE(dc.LineTo(100000000, 100000000));
+    EXPECT_EQ(Picture(s, kLegend), "k...\n.k..\n..k.\n...k\n");
+
+    dc.MoveTo(0, 0);
+    EXPECT_FALSE(dc.LineTo(INT_MAX, 3)) << "beyond the 27-bit range draws nothing";
+}
+
+TEST(Rectangle, OutlinesWithThePenAndFillsWithTheBrush)
+{
+    gdi::Surface s = White(6, 5);
+    CDC dc(s);
+    CPen pen(PS_SOLID, 1, kRed);
+    CBrush brush(kInk);
+    dc.SelectObject(&pen);
+    dc.SelectObject(&brush);
+    dc.Rectangle(0, 0, 5, 4);
+    EXPECT_EQ(Picture(s, kLegend), "ooooo.\no###o.\no###o.\nooooo.\n......\n");
+
+    s.Fill(gdi::PixelFromColor(kWhite));
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.Rectangle(1, 1, 4, 5);
+    dc.SelectStockObject(NULL_PEN);
+    dc.SelectObject(&brush);
+    dc.Rectangle(5, 0, 6, 2);
+    EXPECT_EQ(Picture(s, kLegend), ".....#\n.ooo.#\n.o.o..\n.o.o..\n.ooo..\n");
+    dc.SelectStockObject(BLACK_PEN);
+    dc.SelectStockObject(WHITE_BRUSH);
+}
+
+TEST(DrawIcon, BlendsByAlphaAndClips)
+{
+    gdi::Surface s(3, 2, 0x000000);
+    CDC dc(s);
+    const gdi::Icon icon{2, 2, {0xFFFF0000, 0x00FF0000, 0x80FFFFFF, 0xFF00FF00}};
+    dc.DrawIcon(1, 0, icon);
+    dc.DrawIcon(-1, -1, icon);  // only its bottom-right pixel lands, on (0,0)
+    EXPECT_EQ(s.Pixel(0, 0), 0x00FF00u);
+    EXPECT_EQ(s.Pixel(1, 0), 0xFF0000u);
+    EXPECT_EQ(s.Pixel(2, 0), 0x000000u) << "alpha 0 leaves the surface";
+    EXPECT_EQ(s.Pixel(1, 1), 0x808080u) << "alpha 128 over black";
+    EXPECT_EQ(s.Pixel(2, 1), 0x00FF00u);
+    EXPECT_EQ(s.Pixel(0, 1), 0x000000u);
+}
+
+}  // namespace
