@@ -2,6 +2,8 @@
 
 #include "host/Host.h"
 
+#include <cstdio>
+
 BOOL GetCursorPos(POINT* point)
 {
     std::optional<host::Point> position = host::Current().PointerPosition();
@@ -14,7 +16,19 @@ BOOL GetCursorPos(POINT* point)
 
 int GetSystemMetrics(int index)
 {
-    if (index == SM_CYSCREEN)
-        return host::Current().PrimaryScreenHeight();
-    return 0;
+    switch (index) {
+    case SM_CYSCREEN: return host::Current().PrimaryScreenHeight();
+    case SM_CXICON:
+    case SM_CYICON: return 32;
+    default: return 0;
+    }
+}
+
+int wsprintf(LPTSTR buffer, LPCTSTR format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int written = std::vsnprintf(buffer, 1024, format, args);
+    va_end(args);
+    return written < 0 ? 0 : (written > 1023 ? 1023 : written);
 }

@@ -168,6 +168,62 @@ BOOL CDC::DrawIcon(int x, int y, const gdi::Icon& icon)
     return TRUE;
 }
 
+COLORREF CDC::SetTextColor(COLORREF color)
+{
+    const COLORREF previous = m_textColor;
+    m_textColor = color;
+    return previous;
+}
+
+const gdi::Font* CDC::SelectFont(const gdi::Font* font)
+{
+    const gdi::Font* previous = &GetFont();
+    m_font = font;
+    return previous;
+}
+
+const gdi::Font& CDC::GetFont() const
+{
+    return m_font ? *m_font : gdi::Font::Dialog();
+}
+
+BOOL CDC::TextOut(int x, int y, std::string_view text)
+{
+    const gdi::Font& font = GetFont();
+    RECT cell{x, y, SaturatingAdd(x, font.TextWidth(text)), SaturatingAdd(y, font.Height())};
+    DrawText(text, cell, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    return TRUE;
+}
+
+int CDC::DrawText(std::string_view text, RECT& rect, UINT format)
+{
+    const gdi::Font& font = GetFont();
+    const gdi::TextLayout layout = gdi::LayoutText(font, text, rect, format);
+    if (format & DT_CALCRECT) {
+        rect = layout.bounds;
+        return layout.result;
+    }
+    Log({.op = gdi::DrawOp::Text, .rect = rect, .color = m_textColor, .text = std::string(text),
+         .format = format});
+
+    gdi::Canvas canvas = Canvas();
+    if (!(format & DT_NOCLIP))
+        canvas.clip = gdi::Intersection(canvas.clip, ToSurfaceClamped(rect));
+    const std::uint32_t pixel = gdi::PixelFromColor(m_textColor);
+    const int underlineRow = font.Ascent() + 1;
+    for (const gdi::TextLine& line : layout.lines) {
+        const std::int64_t x = std::int64_t{line.origin.x} + m_origin.x;
+        const std::int64_t y = std::int64_t{line.origin.y} + m_origin.y;
+        gdi::BlendIcon(canvas, x, y, font.Render(line.text, m_textColor));
+        for (const gdi::TextLine::Span& span : line.underlines) {
+            const RECT underline{span.left, line.origin.y + underlineRow, span.right,
+                                 line.origin.y + underlineRow + 1};
+            gdi::FillRect(canvas, ToSurfaceClamped(underline), pixel);
+        }
+    }
+    return layout.result;
+}
+
 gdi::Canvas CDC::Canvas() const
 {
     const std::int64_t left = m_origin.x;

@@ -6,15 +6,20 @@
 // Coordinates are limited to ±2^27 after the origin is added, as on the classic platform:
 // rectangles are cut down to that range (which changes nothing that can be seen); a line or
 // Pie reaching beyond it draws nothing and returns FALSE.
+//
+// Text is drawn with the selected font (the dialog font at first) in the text colour (black
+// at first), anti-aliased over what is there: no background is painted.
 
 #include "gdi/CBrush.h"
 #include "gdi/CPen.h"
 #include "gdi/DrawCall.h"
+#include "gdi/Font.h"
 #include "gdi/Icon.h"
 #include "gdi/Raster.h"
 #include "gdi/Surface.h"
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class CDC {
@@ -62,6 +67,21 @@ public:
     COLORREF SetPixel(int x, int y, COLORREF color);
     BOOL DrawIcon(int x, int y, const gdi::Icon& icon);
 
+    COLORREF SetTextColor(COLORREF color);  // the previous colour
+    COLORREF GetTextColor() const { return m_textColor; }
+    // `font` is not owned and must outlive its selection; nullptr selects the dialog font.
+    // The previous font.
+    const gdi::Font* SelectFont(const gdi::Font* font);
+    const gdi::Font& GetFont() const;
+
+    // One line with its text cell's top-left at (x, y); '&' is drawn as it is.
+    BOOL TextOut(int x, int y, std::string_view text);
+    // Lays `text` out in `rect` (gdi::LayoutText) and draws it clipped to `rect` unless
+    // DT_NOCLIP. With DT_CALCRECT nothing is drawn: `rect` gets the right and bottom that
+    // bound the text. Returns the text's height, or with DT_SINGLELINE and DT_VCENTER or
+    // DT_BOTTOM the offset from rect.top to the bottom of the text.
+    int DrawText(std::string_view text, RECT& rect, UINT format);
+
     gdi::Surface& GetSurface() const { return m_surface; }
     POINT GetOrigin() const { return m_origin; }
     // The drawing area in its own coordinates, before cutting it down to the surface.
@@ -83,5 +103,7 @@ private:
     CPen* m_pen;
     CBrush* m_brush;
     POINT m_position{0, 0};
+    COLORREF m_textColor = 0;
+    const gdi::Font* m_font = nullptr;  // nullptr: the dialog font, loaded on first use
     std::vector<gdi::DrawCall>* m_log = nullptr;
 };

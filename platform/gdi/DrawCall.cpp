@@ -40,7 +40,8 @@ bool DrawCall::operator==(const DrawCall& other) const
 {
     return op == other.op && Same(rect, other.rect) && Same(from, other.from) &&
            Same(to, other.to) && color == other.color && pen == other.pen &&
-           brush == other.brush && stock == other.stock;
+           brush == other.brush && stock == other.stock && text == other.text &&
+           format == other.format;
 }
 
 std::string ToString(const DrawCall& call)
@@ -60,6 +61,10 @@ std::string ToString(const DrawCall& call)
     case DrawOp::Rectangle: out << "Rectangle " << call.rect; break;
     case DrawOp::SetPixel: out << "SetPixel " << call.from << ' ' << Colour{call.color}; break;
     case DrawOp::DrawIcon: out << "DrawIcon " << call.rect; break;
+    case DrawOp::Text:
+        out << "Text \"" << call.text << "\" " << call.rect << " format 0x" << std::hex
+            << call.format << std::dec << ' ' << Colour{call.color};
+        break;
     }
     out << " | pen " << Colour{call.pen} << " brush " << Colour{call.brush};
     return out.str();

@@ -21,17 +21,20 @@ enum class DrawOp {
     Rectangle,
     SetPixel,
     DrawIcon,
+    Text,           // DrawText, and TextOut as DrawText in its text cell
 };
 
 struct DrawCall {
     DrawOp op = DrawOp::FillSolidRect;
-    RECT rect{};    // FillSolidRect, Pie, Rectangle, DrawIcon (the icon's extent): as passed
+    RECT rect{};    // FillSolidRect, Pie, Rectangle, DrawIcon (the icon's extent), Text: as passed
     POINT from{};   // Pie's first point, LineTo's start, SetPixel's point
     POINT to{};     // Pie's second point, LineTo's end
-    COLORREF color = 0;              // FillSolidRect and SetPixel
+    COLORREF color = 0;              // FillSolidRect, SetPixel, Text
     std::optional<COLORREF> pen{};   // after the call; empty for a null pen
     std::optional<COLORREF> brush{}; // after the call; empty for a null brush
     int stock = -1;                  // the stock index of the object selected, if any
+    std::string text{};              // Text, as passed ('&'s included)
+    UINT format = 0;                 // Text: the DT_ flags
 
     bool operator==(const DrawCall& other) const;
 };

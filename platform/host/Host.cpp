@@ -5,7 +5,7 @@
 namespace host {
 namespace {
 
-// Until a real host is installed: a clock, and no screen.
+// Until a real host is installed: a clock, and no screen or input.
 class SystemClockHost final : public Host {
 public:
     std::uint64_t NowMs() const override
@@ -17,6 +17,25 @@ public:
 
     std::optional<Point> PointerPosition() const override { return std::nullopt; }
     int PrimaryScreenHeight() const override { return 0; }
+
+    WindowId CreateWindow(const std::string&, int, int) override { return ++m_lastWindow; }
+    void DestroyWindow(WindowId) override {}
+    void SetTitle(WindowId, const std::string&) override {}
+    void SetIcon(WindowId, const Image&) override {}
+    void Resize(WindowId, int, int) override {}
+    void Show(WindowId, bool) override {}
+    void Raise(WindowId) override {}
+    void Minimize(WindowId) override {}
+    void Present(WindowId, const Image&, const std::vector<Rect>&) override {}
+
+    // Nothing will ever arrive: windows opened here are ended as if their input ran out.
+    std::optional<InputEvent> NextEvent(std::optional<std::uint64_t>) override
+    {
+        return InputEvent{InputEvent::Kind::End};
+    }
+
+private:
+    WindowId m_lastWindow = 0;
 };
 
 SystemClockHost g_systemClock;

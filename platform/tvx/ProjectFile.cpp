@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -385,7 +386,22 @@ std::vector<fs::path> ProjectCandidates(const std::string& name) {
     if (name.find('/') != std::string::npos) return {fs::path(name)};
 
     std::vector<fs::path> directories;
+    // TVX_PROJECT_PATH, a colon-separated list of directories, replaces the usual places.
+    if (const char* path = std::getenv("TVX_PROJECT_PATH"); path && *path) {
+        std::string list = path;
+        for (std::size_t start = 0; start <= list.size();) {
+            std::size_t end = list.find(':', start);
+            if (end == std::string::npos) end = list.size();
+            if (end > start) directories.emplace_back(list.substr(start, end - start));
+            start = end + 1;
+        }
+    }
     std::error_code error;
+    if (!directories.empty()) {
+        std::vector<fs::path> candidates;
+        for (const fs::path& directory : directories) candidates.push_back((directory / name).lexically_normal());
+        return candidates;
+    }
     const fs::path current = fs::current_path(error);
     directories.push_back(error ? fs::path(".") : current);
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);

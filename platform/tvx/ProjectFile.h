@@ -22,7 +22,8 @@ struct ProjectLoad {
 ProjectLoad ParseProject(std::string_view text, const std::string& fileLabel);
 
 // Where a name is looked for: a name with a '/' is used as it is; a bare name is looked for in
-// the current directory, then beside the executable, then in the installed data directory.
+// the current directory, then beside the executable, then in the installed data directory; or,
+// when TVX_PROJECT_PATH is set, in the directories it lists (separated by ':').
 std::vector<std::filesystem::path> ProjectCandidates(const std::string& name);
 
 // Finds, reads (at most kMaxProjectFileBytes) and parses a project file.

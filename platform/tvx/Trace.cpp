@@ -15,6 +15,13 @@ Trace::Trace(const std::string& path, std::uint64_t originMs) : m_originMs(origi
 {
     if (path.empty())
         return;
+    if (path == "-") {
+        // Standard output itself, sharing its file position with the program's own lines.
+        m_fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (m_fd < 0)
+            Report(std::string("cannot trace to standard output: ") + std::strerror(errno));
+        return;
+    }
     m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (m_fd < 0)
         Report("cannot open the trace file " + path + ": " + std::strerror(errno));

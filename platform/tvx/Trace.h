@@ -28,7 +28,8 @@ public:
         std::string m_text;
     };
 
-    // Opens FILE for appending when `path` is not empty; the clock starts at `originMs`.
+    // Opens FILE for appending when `path` is not empty ("-" is standard output); the clock
+    // starts at `originMs`.
     Trace(const std::string& path, std::uint64_t originMs);
     ~Trace();
     Trace(const Trace&) = delete;

@@ -14,6 +14,7 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using HRESULT = std::int32_t;
+using INT_PTR = std::intptr_t;
 
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
@@ -22,6 +23,8 @@ using HINSTANCE = struct HINSTANCE__*;
 using HWND = struct HWND__*;
 using HICON = struct HICON__*;
 using HCURSOR = HICON;
+using HDC = struct HDC__*;
+using HMENU = struct HMENU__*;
 
 struct POINT {
     LONG x;

@@ -1,0 +1,86 @@
+#include "afx/Resources.h"
+
+#include "afx/CString.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace afx {
+namespace {
+
+struct Registry {
+    std::map<UINT, DialogTemplate> dialogs;
+    std::map<UINT, std::string> strings;
+    std::map<UINT, std::unique_ptr<gdi::IconSet>> icons;  // stable addresses: HICONs point at them
+    std::optional<VersionInfo> version;
+};
+
+Registry& TheRegistry()
+{
+    static Registry registry;
+    return registry;
+}
+
+}  // namespace
+
+std::string VersionInfo::Get(const std::string& key) const
+{
+    for (const auto& [k, v] : strings)
+        if (k == key)
+            return v;
+    return {};
+}
+
+void RegisterDialog(DialogTemplate dialog)
+{
+    UINT id = dialog.id;
+    TheRegistry().dialogs[id] = std::move(dialog);
+}
+
+const DialogTemplate* FindDialog(UINT id)
+{
+    auto it = TheRegistry().dialogs.find(id);
+    return it == TheRegistry().dialogs.end() ? nullptr : &it->second;
+}
+
+void RegisterString(UINT id, std::string text)
+{
+    TheRegistry().strings[id] = std::move(text);
+}
+
+const std::string* FindString(UINT id)
+{
+    auto it = TheRegistry().strings.find(id);
+    return it == TheRegistry().strings.end() ? nullptr : &it->second;
+}
+
+void RegisterIcon(UINT id, gdi::IconSet icons)
+{
+    TheRegistry().icons[id] = std::make_unique<gdi::IconSet>(std::move(icons));
+}
+
+const gdi::IconSet* FindIcon(UINT id)
+{
+    auto it = TheRegistry().icons.find(id);
+    return it == TheRegistry().icons.end() ? nullptr : it->second.get();
+}
+
+void RegisterVersion(VersionInfo version)
+{
+    TheRegistry().version = std::move(version);
+}
+
+const VersionInfo* FindVersion()
+{
+    return TheRegistry().version ? &*TheRegistry().version : nullptr;
+}
+
+}  // namespace afx
+
+BOOL CString::LoadString(UINT id)
+{
+    const std::string* text = afx::FindString(id);
+    m_text = text ? *text : "";
+    return text ? TRUE : FALSE;
+}

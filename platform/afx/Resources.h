@@ -1,0 +1,60 @@
+#pragma once
+// The program's resources: dialog templates, strings, icons and the version record, registered
+// by the program at start and looked up by number.
+
+#include "afx/WinUser.h"
+#include "gdi/IconSet.h"
+
+#include <string>
+#include <vector>
+
+namespace afx {
+
+// One control of a dialog template; positions and sizes in dialog units.
+struct DialogItemTemplate {
+    std::string className;  // "Button", "Static", "msctls_trackbar32"
+    int id;
+    std::string text;       // for an SS_ICON static, "#<icon resource id>"
+    short x, y, cx, cy;
+    DWORD style;
+    DWORD exStyle = 0;
+};
+
+struct DialogTemplate {
+    UINT id = 0;
+    bool extended = false;
+    short x = 0, y = 0, cx = 0, cy = 0;  // the client area, in dialog units
+    std::string caption;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    std::string fontName;
+    int pointSize = 8;
+    int weight = 0;
+    bool italic = false;
+    int charset = 1;
+    std::vector<DialogItemTemplate> items;
+};
+
+struct VersionInfo {
+    WORD fileVersion[4];
+    WORD productVersion[4];
+    std::vector<std::pair<std::string, std::string>> strings;  // FileVersion, ProductName, ...
+
+    std::string Get(const std::string& key) const;
+};
+
+void RegisterDialog(DialogTemplate dialog);
+const DialogTemplate* FindDialog(UINT id);
+void RegisterString(UINT id, std::string text);
+const std::string* FindString(UINT id);
+void RegisterIcon(UINT id, gdi::IconSet icons);
+const gdi::IconSet* FindIcon(UINT id);
+void RegisterVersion(VersionInfo version);
+const VersionInfo* FindVersion();
+
+// A registration made while the program's static objects are built.
+struct ResourceRegistration {
+    explicit ResourceRegistration(void (*registerAll)()) { registerAll(); }
+};
+
+}  // namespace afx

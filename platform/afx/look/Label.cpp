@@ -1,0 +1,30 @@
+#include "afx/look/Label.h"
+
+#include "afx/look/Edges.h"
+#include "afx/look/Palette.h"
+
+namespace look {
+
+void DrawLabel(CDC& dc, const RECT& rect, std::string_view text, UINT format, bool enabled)
+{
+    RECT box = rect;
+    const COLORREF previous = dc.GetTextColor();
+    if (enabled) {
+        dc.SetTextColor(Text());
+    } else {
+        RECT shifted{rect.left + 1, rect.top + 1, rect.right + 1, rect.bottom + 1};
+        dc.SetTextColor(Highlight());
+        dc.DrawText(text, shifted, format);
+        dc.SetTextColor(GrayText());
+    }
+    dc.DrawText(text, box, format);
+    dc.SetTextColor(previous);
+}
+
+void DrawStaticText(CDC& dc, const RECT& rect, std::string_view text, bool noPrefix, bool enabled)
+{
+    FillFace(dc, rect);
+    DrawLabel(dc, rect, text, DT_LEFT | DT_TOP | DT_WORDBREAK | (noPrefix ? DT_NOPREFIX : 0), enabled);
+}
+
+}  // namespace look

@@ -1,0 +1,106 @@
+#pragma once
+// Text: DejaVu Sans at a pixel size through SDL2_ttf, the dialog font, dialog base units and
+// the line layout behind CDC::DrawText.
+
+#include "gdi/Color.h"
+#include "gdi/Icon.h"
+#include "win/WinTypes.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// DrawText formats, as the program passes them.
+inline constexpr UINT DT_TOP = 0x0000;
+inline constexpr UINT DT_LEFT = 0x0000;
+inline constexpr UINT DT_CENTER = 0x0001;
+inline constexpr UINT DT_RIGHT = 0x0002;
+inline constexpr UINT DT_VCENTER = 0x0004;
+inline constexpr UINT DT_BOTTOM = 0x0008;
+inline constexpr UINT DT_WORDBREAK = 0x0010;
+inline constexpr UINT DT_SINGLELINE = 0x0020;
+inline constexpr UINT DT_NOCLIP = 0x0100;
+inline constexpr UINT DT_CALCRECT = 0x0400;
+inline constexpr UINT DT_NOPREFIX = 0x0800;
+
+struct _TTF_Font;
+
+namespace gdi {
+
+class Font;
+
+struct FontLoad {
+    std::shared_ptr<Font> font;  // null on failure
+    std::string error;           // on failure: the file and what went wrong
+};
+
+class Font {
+public:
+    // DejaVu Sans (or DejaVu Sans Bold) with an em of `pixelSize` pixels.
+    static FontLoad Open(int pixelSize, bool bold = false);
+    // 11 px, an 8-point font at 96 DPI. The font is installed with the program, so failing to
+    // load it ends the program with a message on stderr.
+    static const Font& Dialog();
+
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    int PixelSize() const { return m_pixelSize; }
+    bool Bold() const { return m_bold; }
+    // The text cell: every line of text is Height() pixels tall, its baseline Ascent() pixels
+    // below the cell's top.
+    int Height() const { return m_height; }
+    int Ascent() const { return m_ascent; }
+    int TextWidth(std::string_view utf8) const;
+
+    // The text cell of `utf8` as coverage in `color`: alpha is the glyphs' anti-aliased
+    // coverage. Empty for empty text.
+    Icon Render(std::string_view utf8, COLORREF color) const;
+
+private:
+    struct Library;
+    Font(std::shared_ptr<Library> library, _TTF_Font* font, int pixelSize, bool bold);
+
+    std::shared_ptr<Library> m_library;  // outlives the font: TTF_Quit after the last close
+    _TTF_Font* m_font;
+    int m_pixelSize;
+    bool m_bold;
+    int m_height;
+    int m_ascent;
+};
+
+struct BaseUnits {
+    int x;
+    int y;
+};
+
+// The average width of the 52 Latin letters, rounded, and the cell height: what dialog
+// units are measured in.
+BaseUnits DialogBaseUnits(const Font& font);
+
+// One line of laid-out text, relative to the rectangle's coordinate space.
+struct TextLine {
+    std::string text;  // as drawn: prefix '&'s removed
+    POINT origin{};    // top-left of the line's text cell
+    int width = 0;
+    struct Span {
+        int left;
+        int right;
+    };
+    std::vector<Span> underlines;  // mnemonic characters, x from left to right-exclusive
+};
+
+struct TextLayout {
+    std::vector<TextLine> lines;
+    RECT bounds{};   // what DT_CALCRECT gives back
+    int result = 0;  // what DrawText returns
+};
+
+// Where DrawText puts `text` in `rect` (normalised) for `format`: lines broken at '\n'
+// unless DT_SINGLELINE, and between words when DT_WORDBREAK and the next word would pass the
+// right edge (a word wider than the rectangle overflows). Spaces at a break are dropped.
+TextLayout LayoutText(const Font& font, std::string_view text, const RECT& rect, UINT format);
+
+}  // namespace gdi

@@ -1,0 +1,30 @@
+#pragma once
+// The program's icon (IDR_MAINFRAME): a tachometer revving into its red zone over a finned
+// engine cylinder that shakes. Classic 256-colour icon images: a palette, one palette index
+// a pixel and a 1-bit transparency mask, all generated in code so that it needs no files.
+
+#include "gdi/Icon.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace resources {
+
+struct PalettedImage {
+    int width = 0;
+    int height = 0;
+    std::array<std::uint32_t, 256> palette{};  // 0x00RRGGBB
+    std::vector<std::uint8_t> indices;         // width * height, row by row
+    // width * height; a transparent pixel's index is 0 (black), so the classic AND/XOR
+    // pair leaves the screen untouched there.
+    std::vector<bool> transparent;
+};
+
+// 16 × 16, 20 × 20, 32 × 32 and 48 × 48, in that order; built once, on first use.
+const std::vector<PalettedImage>& ZorboIconImages();
+
+// Opaque pixels get alpha 255 and their palette colour; transparent ones are 0x00000000.
+gdi::Icon ToIcon(const PalettedImage& image);
+
+}  // namespace resources

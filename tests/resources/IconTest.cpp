@@ -1,0 +1,177 @@
+#include "resources/ZorboIcon.h"
+
+#include "gdi/Png.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <set>
+#include <string>
+
+namespace {
+
+using resources::PalettedImage;
+using resources::ZorboIconImages;
+
+constexpr std::uint32_t kGreen = 0x33CC33;
+constexpr std::uint32_t kRed = 0xFF3333;
+
+std::uint32_t ColourAt(const PalettedImage& image, int x, int y)
+{
+    return image.palette[image.indices[static_cast<std::size_t>(y) * image.width + x]];
+}
+
+bool TransparentAt(const PalettedImage& image, int x, int y)
+{
+    return image.transparent[static_cast<std::size_t>(y) * image.width + x];
+}
+
+TEST(ZorboIcon, FourSquareSizesInOrder)
+{
+    const auto& images = ZorboIconImages();
+    ASSERT_EQ(images.size(), 4u);
+    const int sizes[] = {16, 20, 32, 48};
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        SCOPED_TRACE(sizes[i]);
+        EXPECT_EQ(images[i].width, sizes[i]);
+        EXPECT_EQ(images[i].height, sizes[i]);
+        const auto pixels = static_cast<std::size_t>(sizes[i]) * sizes[i];
+        EXPECT_EQ(images[i].indices.size(), pixels);
+        EXPECT_EQ(images[i].transparent.size(), pixels);
+    }
+}
+
+TEST(ZorboIcon, OneFullPaletteOfDistinctColours)
+{
+    const auto& images = ZorboIconImages();
+    const auto& palette = images.front().palette;
+    const std::set<std::uint32_t> distinct(palette.begin(), palette.end());
+    EXPECT_EQ(distinct.size(), 256u);
+    EXPECT_EQ(palette[0], 0u);  // what a masked-out pixel shows through XOR
+    for (const auto& image : images) {
+        EXPECT_EQ(image.palette, palette) << image.width;
+        for (std::uint32_t c : image.palette)
+            EXPECT_EQ(c >> 24, 0u) << image.width;
+    }
+}
+
+TEST(ZorboIcon, MaskedPixelsAreBlackAndCornersAreMasked)
+{
+    for (const auto& image : ZorboIconImages()) {
+        SCOPED_TRACE(image.width);
+        const int last = image.width - 1;
+        EXPECT_TRUE(TransparentAt(image, 0, 0));
+        EXPECT_TRUE(TransparentAt(image, last, 0));
+        EXPECT_TRUE(TransparentAt(image, 0, last));
+        EXPECT_TRUE(TransparentAt(image, last, last));
+        std::size_t opaque = 0;
+        for (std::size_t i = 0; i < image.indices.size(); ++i) {
+            if (image.transparent[i])
+                EXPECT_EQ(image.indices[i], 0) << i;
+            else
+                ++opaque;
+        }
+        // A real picture, not a speck nor a filled square.
+        EXPECT_GT(opaque, image.indices.size() / 3);
+        EXPECT_LT(opaque, image.indices.size() * 9 / 10);
+    }
+}
+
+// The gauge must stay readable at every size: its green range and lit red zone both show.
+TEST(ZorboIcon, EverySizeShowsTheGreenRangeAndTheRedZone)
+{
+    for (const auto& image : ZorboIconImages()) {
+        int green = 0, red = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                if (TransparentAt(image, x, y))
+                    continue;
+                green += ColourAt(image, x, y) == kGreen;
+                red += ColourAt(image, x, y) == kRed;
+            }
+        const int minimum = image.width * image.width / 64;
+        EXPECT_GE(green, 4 * minimum) << image.width;
+        EXPECT_GE(red, minimum / 2 + 1) << image.width;
+    }
+}
+
+TEST(ZorboIcon, BuiltOnceAndTheSameEachTime)
+{
+    const auto& first = ZorboIconImages();
+    const auto& second = ZorboIconImages();
+    EXPECT_EQ(&first, &second);
+    // Rebuilding from scratch is not reachable, so compare against a copy taken before
+    // other tests could have run ToIcon on it.
+    const std::vector<PalettedImage> copy = first;
+    for (std::size_t i = 0; i < copy.size(); ++i) {
+        EXPECT_EQ(copy[i].indices, second[i].indices);
+        EXPECT_EQ(copy[i].transparent, second[i].transparent);
+    }
+}
+
+TEST(ZorboIcon, ToIconFollowsTheMaskAndThePalette)
+{
+    for (const auto& image : ZorboIconImages()) {
+        SCOPED_TRACE(image.width);
+        const gdi::Icon icon = resources::ToIcon(image);
+        ASSERT_EQ(icon.width, image.width);
+        ASSERT_EQ(icon.height, image.height);
+        ASSERT_EQ(icon.argb.size(), image.indices.size());
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const std::uint32_t want =
+                    TransparentAt(image, x, y) ? 0u : 0xFF000000u | ColourAt(image, x, y);
+                ASSERT_EQ(icon.At(x, y), want) << x << "," << y;
+            }
+    }
+}
+
+TEST(ZorboIcon, ToIconOfAHandMadeImage)
+{
+    PalettedImage image{2, 1, {}, {7, 3}, {false, true}};
+    image.palette[7] = 0x123456;
+    image.palette[3] = 0xABCDEF;
+    const gdi::Icon icon = resources::ToIcon(image);
+    EXPECT_EQ(icon.argb, (std::vector<std::uint32_t>{0xFF123456u, 0u}));
+}
+
+// For people to judge: every size ×8 on a light and on a dark backdrop, then at 1:1.
+TEST(ZorboIcon, WritesAPictureOfAllSizes)
+{
+    constexpr int kScale = 8, kGap = 16;
+    const auto& images = ZorboIconImages();
+    int width = kGap;
+    for (const auto& image : images)
+        width += image.width * kScale + kGap;
+    const int bigRow = 48 * kScale + kGap;
+    gdi::Surface sheet(width, kGap + 2 * bigRow + 48 + kGap, 0x808080);
+    const std::uint32_t backdrops[] = {0xF0F0F0, 0x202020};
+    for (int row = 0; row < 2; ++row) {
+        int left = kGap;
+        for (const auto& image : images) {
+            const int top = kGap + row * bigRow;
+            for (int y = 0; y < image.height * kScale; ++y)
+                for (int x = 0; x < image.width * kScale; ++x) {
+                    const int ix = x / kScale, iy = y / kScale;
+                    sheet.Row(top + y)[left + x] =
+                        TransparentAt(image, ix, iy) ? backdrops[row] : ColourAt(image, ix, iy);
+                }
+            left += image.width * kScale + kGap;
+        }
+    }
+    int left = kGap;
+    const int top = kGap + 2 * bigRow;
+    for (int row = 0; row < 2; ++row)
+        for (const auto& image : images) {
+            for (int y = 0; y < image.height; ++y)
+                for (int x = 0; x < image.width; ++x)
+                    sheet.Row(top + y)[left + x] =
+                        TransparentAt(image, x, y) ? backdrops[row] : ColourAt(image, x, y);
+            left += image.width + kGap;
+        }
+    const std::string path = std::string(RESOURCES_TEST_OUTPUT_DIR) + "/zorbo-icon.png";
+    const gdi::PngWrite written = gdi::WritePng(sheet, path);
+    EXPECT_TRUE(written.ok) << written.error;
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// zorbo-script: runs Zorbo on the headless host from a scenario script (a file, or standard input).
+
+#include "Runner.h"
+#include "Script.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+int main(int argc, char** argv)
+{
+    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
+        std::fprintf(stderr, "usage: zorbo-script [SCRIPT]   (without SCRIPT, the script is read from standard input)\n");
+        return 2;
+    }
+    std::stringstream text;
+    if (argc == 2) {
+        std::ifstream file(argv[1]);
+        if (!file) {
+            std::fprintf(stderr, "zorbo-script: cannot read %s\n", argv[1]);
+            return 2;
+        }
+        text << file.rdbuf();
+    } else {
+        text << std::cin.rdbuf();
+    }
+    script::ParseResult parsed = script::Parse(text.str());
+    if (!parsed.script) {
+        std::fprintf(stderr, "zorbo-script: line %d: %s\n", parsed.errorLine, parsed.error.c_str());
+        return 2;
+    }
+    return script::Run(*parsed.script);
+}
