@@ -42,9 +42,10 @@ bool IsPushButton(LRESULT code)
     return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
 }
 
+// Visible by its own style: a dialog's controls can take the focus before the dialog is shown.
 bool Usable(const CWnd* window)
 {
-    return window->IsWindowVisible() && window->IsWindowEnabled();
+    return (window->GetStyle() & WS_VISIBLE) && window->IsWindowEnabled();
 }
 
 }  // namespace
@@ -110,7 +111,7 @@ INT_PTR CDialog::DoModal()
     m_ended = false;
     m_result = IDCANCEL;
     CreateFromTemplate(*t, owner);
-    if (SendMessage(WM_INITDIALOG) && m_hWnd && !GetFocus()) {
+    if (SendMessage(WM_INITDIALOG) && m_hWnd) {
         std::vector<CWnd*> stops = TabStops();
         if (!stops.empty())
             stops.front()->SetFocus();

@@ -87,7 +87,7 @@ public:
     virtual void Present(WindowId window, const Image& image, const std::vector<Rect>& changed) = 0;
 
     // The next input event, waiting for it until `deadlineMs` on the clock (or without end);
-    // nothing when the deadline came first.
+    // nothing when the deadline came first, or on a wake-up with nothing to report.
     virtual std::optional<InputEvent> NextEvent(std::optional<std::uint64_t> deadlineMs) = 0;
 };
 

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
@@ -262,10 +263,21 @@ private:
             int max = static_cast<int>(slider->SendMessage(TBM_GETRANGEMAX));
             int pos = static_cast<int>(slider->SendMessage(TBM_GETPOS));
             look::TrackbarGeometry from = look::TrackbarLayout(client, min, max, pos);
-            look::TrackbarGeometry to = look::TrackbarLayout(client, min, max, static_cast<int>(c.number));
-            int y = r.top + (from.thumb.top + from.thumb.bottom) / 2;
-            int x0 = r.left + (from.thumb.left + from.thumb.right) / 2;
-            int x1 = r.left + (to.thumb.left + to.thumb.right) / 2;
+            int grab = (from.thumb.left + from.thumb.right) / 2;
+            // The pixel that means P, or the nearest one: a pixel can stand for several positions.
+            int best = grab;
+            int bestDistance = -1;
+            for (int x = client.left; x < client.right; ++x) {
+                int distance = std::abs(look::TrackbarPositionAt(from, min, max, x) - static_cast<int>(c.number));
+                if (bestDistance < 0 || distance < bestDistance) {
+                    best = x;
+                    bestDistance = distance;
+                }
+            }
+            RECT border = slider->ClientOrigin();
+            int y = r.top + border.top + (from.thumb.top + from.thumb.bottom) / 2;
+            int x0 = r.left + border.left + grab;
+            int x1 = r.left + border.left + best;
             m_host.Push({Kind::MouseDown, d.HostWindow(), x0, y});
             m_host.Push({Kind::MouseMove, d.HostWindow(), x1, y});
             m_host.Push({Kind::MouseUp, d.HostWindow(), x1, y});

@@ -107,8 +107,10 @@ std::optional<InputEvent> HeadlessHost::NextEvent(std::optional<std::uint64_t> d
             m_nowMs = m_waitUntilMs;
             continue;
         }
+        // After each feeding the caller looks at what it has to do (a posted message, a paint)
+        // before input is taken: a wake-up without input.
         if (m_feeder && m_feeder())
-            continue;
+            return std::nullopt;
         return InputEvent{InputEvent::Kind::End};
     }
 }

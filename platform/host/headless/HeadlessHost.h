@@ -53,6 +53,8 @@ public:
 
     // Input. The feeder is asked for more whenever input is needed and none is queued or
     // waited for; it queues some (or waits) and returns true, or returns false when it has no more.
+    // NextEvent returns nothing after each feeding, so that what the feeder caused is handled
+    // before the next input.
     void Push(const InputEvent& event) { m_queue.push_back(event); }
     void SetFeeder(std::function<bool()> feeder) { m_feeder = std::move(feeder); }
 

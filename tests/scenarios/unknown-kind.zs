@@ -1,0 +1,6 @@
+device kind 4
+start
+print
+key space
+print
+click exit
