@@ -100,12 +100,13 @@ INT_PTR CDialog::DoModal()
         if (app && app->m_pMainWnd && app->m_pMainWnd != this && app->m_pMainWnd->m_hWnd)
             owner = app->m_pMainWnd;
     }
+    // Taken before the owner is disabled, which clears a focus inside it.
+    CWnd* previousFocus = GetFocus();
     bool ownerDisabled = false;
     if (owner && owner->m_hWnd && owner->IsWindowEnabled()) {
         owner->EnableWindow(FALSE);
         ownerDisabled = true;
     }
-    CWnd* previousFocus = GetFocus();
     auto& manager = afx::WindowManager::Get();
 
     m_ended = false;

@@ -84,7 +84,16 @@ LRESULT CTrackbar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
+        Invalidate();
+        return 0;
     case WM_ENABLE:
+        // A disabled trackbar gets no mouse-up: end the drag or paging now.
+        if (!wParam && m_state != State::Idle) {
+            KillTimer(kRepeatTimer);
+            manager.SetCapture(nullptr);
+            m_state = State::Idle;
+            Notify(TB_ENDTRACK);
+        }
         Invalidate();
         return 0;
     case WM_KEYDOWN: OnKey(static_cast<int>(wParam)); return 0;

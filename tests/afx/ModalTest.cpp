@@ -1,0 +1,141 @@
+// Modal loops: the owner is disabled while a dialog runs and enabled before the dialog's window
+// goes; nested loops keep every window's timers; a dialog is shown once its queue first empties.
+
+#include "Harness.h"
+
+namespace afxtest {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr UINT kOuter = 9200;
+constexpr UINT kInner = 9210;
+constexpr int kOpen = 9201;
+constexpr int kOther = 9202;
+constexpr int kFirst = 9211;
+constexpr int kSecond = 9212;
+constexpr int kPosted = 9213;
+
+class ModalTest : public AfxTest {
+protected:
+    void SetUp() override
+    {
+        RegisterTemplate(kOuter, {Button(kOpen, "&Open", 10, 10), Button(kOther, "Other", 70, 10)});
+        RegisterTemplate(kInner, {Label(-1, "Label", 10, 10), Button(kFirst, "First", 10, 30),
+                                  Button(kSecond, "Second", 70, 30)});
+    }
+
+    afx::WindowManager& Manager() { return afx::WindowManager::Get(); }
+};
+
+TEST_F(ModalTest, DoModalDisablesTheOwnerEnablesItBeforeDestroyingTheWindowAndReturnsTheResult)
+{
+    LogDialog outer(kOuter);
+    LogDialog inner(kInner, &outer);
+    host::WindowId innerWindow = 0;
+    INT_PTR innerResult = 0;
+    bool ownerEnabledAtDestroy = false;
+    outer.onCommand[kOpen] = [&] { innerResult = inner.DoModal(); };
+    inner.onInit = [&] {
+        EXPECT_FALSE(outer.IsWindowEnabled());
+        innerWindow = inner.HostWindow();
+        return TRUE;
+    };
+    inner.onDestroy = [&] { ownerEnabledAtDestroy = outer.IsWindowEnabled(); };
+
+    Run(outer, {[&] { Click(*outer.GetDlgItem(kOpen)); },
+                [&] {
+                    ASSERT_EQ(Manager().ActiveModal(), &inner);
+                    EXPECT_EQ(inner.GetOwner(), &outer);
+                    EXPECT_TRUE(m_host.Find(innerWindow)->visible);
+                    inner.EndDialog(42);
+                },
+                [&] {
+                    EXPECT_EQ(innerResult, 42);
+                    EXPECT_TRUE(ownerEnabledAtDestroy);
+                    EXPECT_EQ(inner.m_hWnd, nullptr);
+                    EXPECT_EQ(m_host.Find(innerWindow), nullptr);
+                    EXPECT_EQ(Manager().ActiveModal(), &outer);
+                    // The keyboard is back where it was when the dialog opened.
+                    EXPECT_EQ(FocusId(), kOpen);
+                }});
+}
+
+TEST_F(ModalTest, ANestedLoopKeepsTheOwnersTimersAndDropsItsInput)
+{
+    LogDialog outer(kOuter);
+    LogDialog inner(kInner, &outer);
+    outer.onInit = [&] {
+        outer.SetTimer(1, 100, nullptr);
+        return TRUE;
+    };
+    outer.onCommand[kOpen] = [&] { inner.DoModal(); };
+    Run(outer, {[&] { Click(*outer.GetDlgItem(kOpen)); },
+                [&] {
+                    ASSERT_EQ(Manager().ActiveModal(), &inner);
+                    Click(*outer.GetDlgItem(kOther));
+                    Key(outer, 'O');  // the owner's mnemonic
+                    Push(outer, Kind::Close);
+                    m_host.WaitFor(350);
+                },
+                [&] {
+                    EXPECT_THAT(outer.log, ElementsAre("command 9201", "timer 1 at 100", "timer 1 at 200", "timer 1 at 300"));
+                    EXPECT_EQ(Manager().ActiveModal(), &inner);
+                    EXPECT_GT(m_host.Find(inner.HostWindow())->raised, 0);  // the modal one comes up
+                    EXPECT_TRUE(inner.log.empty());
+                }});
+}
+
+TEST_F(ModalTest, ADialogIsShownOnlyOnceItsQueueFirstGoesEmpty)
+{
+    LogDialog d(kInner);
+    std::vector<bool> visible;
+    auto record = [&] { visible.push_back(m_host.Find(d.HostWindow())->visible); };
+    d.onInit = [&] {
+        record();
+        d.PostMessage(WM_COMMAND, kPosted);
+        return TRUE;
+    };
+    d.onCommand[kPosted] = record;
+    Run(d, {record});
+    EXPECT_THAT(visible, ElementsAre(false, false, true));
+}
+
+TEST_F(ModalTest, EndingInOnInitDialogReturnsWithoutShowingTheWindow)
+{
+    LogDialog d(kInner);
+    d.onInit = [&] {
+        d.EndDialog(7);
+        return TRUE;
+    };
+    EXPECT_EQ(Run(d, {}), 7);
+    EXPECT_EQ(m_host.presents, 0);
+    EXPECT_TRUE(m_host.Windows().empty());
+}
+
+TEST_F(ModalTest, TheResultOfInitDialogDecidesTheFirstFocus)
+{
+    struct Case {
+        BOOL result;
+        int focusedInInit;
+        int focus;
+    } cases[] = {
+        {TRUE, 0, kFirst},
+        {TRUE, kSecond, kFirst},
+        {FALSE, kSecond, kSecond},
+        {FALSE, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "result " << c.result << ", focused " << c.focusedInInit);
+        LogDialog d(kInner);
+        d.onInit = [&] {
+            if (c.focusedInInit)
+                d.GetDlgItem(c.focusedInInit)->SetFocus();
+            return c.result;
+        };
+        Run(d, {[&] { EXPECT_EQ(FocusId(), c.focus); }});
+    }
+}
+
+}  // namespace
+}  // namespace afxtest
