@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
-#include <utility>
 #include <numbers>
+#include <utility>
 
 namespace resources {
 namespace {
@@ -64,6 +64,7 @@ constexpr std::uint32_t kShake = 0xFF9900;
 // size is placed on its own grid rather than scaled from another.
 struct Layout {
     int size;
+    int samples;  // a pixel's colour is the mean of samples × samples points; 1 keeps edges hard
     // The gauge: a half disc standing on its flat edge.
     double cx;          // middle of the flat edge
     double base;        // bottom of the flat edge
@@ -74,6 +75,7 @@ struct Layout {
     double needleHalfWidth;
     double hubRadius;
     int ticks;          // along the rim; 0 for none
+    double tickHalfWidth;
     // The air-cooled cylinder under it: fins across a narrower core.
     double finLeft, finRight, coreLeft, coreRight;
     double finTop, finPitch, finHeight;
@@ -87,30 +89,34 @@ struct Layout {
 };
 
 constexpr Layout kLayouts[] = {
-    {.size = 16, .cx = 8, .base = 9, .radius = 8, .bezel = 1,
-     .needleDeg = 45, .redZoneDeg = 65, .needleHalfWidth = 0.55, .hubRadius = 1.5, .ticks = 0,
+    {.size = 16, .samples = 1, .cx = 8, .base = 9, .radius = 8, .bezel = 1,
+     .needleDeg = 45, .redZoneDeg = 75, .needleHalfWidth = 0.4, .hubRadius = 1.2,
+     .ticks = 0, .tickHalfWidth = 0,
      .finLeft = 3, .finRight = 13, .coreLeft = 5, .coreRight = 11,
-     .finTop = 9, .finPitch = 2, .finHeight = 1, .fins = 3, .finOutline = 0,
-     .shakes = 1, .shakeApex = 15.5, .shakeStep = 0, .shakeRadius = 3.5, .shakeHalfWidth = 0.5,
-     .shakeCy = 12.5, .shakeSpanDeg = 80},
-    {.size = 20, .cx = 10, .base = 11, .radius = 10, .bezel = 1,
-     .needleDeg = 45, .redZoneDeg = 65, .needleHalfWidth = 0.6, .hubRadius = 1.8, .ticks = 0,
+     .finTop = 9, .finPitch = 2, .finHeight = 1, .fins = 4, .finOutline = 0,
+     .shakes = 1, .shakeApex = 15.5, .shakeStep = 0, .shakeRadius = 2.5, .shakeHalfWidth = 0.6,
+     .shakeCy = 12.5, .shakeSpanDeg = 120},
+    {.size = 20, .samples = 1, .cx = 10, .base = 11, .radius = 10, .bezel = 1,
+     .needleDeg = 45, .redZoneDeg = 72, .needleHalfWidth = 0.45, .hubRadius = 1.5,
+     .ticks = 0, .tickHalfWidth = 0,
      .finLeft = 4, .finRight = 16, .coreLeft = 6, .coreRight = 14,
-     .finTop = 11, .finPitch = 2, .finHeight = 1, .fins = 4, .finOutline = 0,
-     .shakes = 1, .shakeApex = 19, .shakeStep = 0, .shakeRadius = 4.5, .shakeHalfWidth = 0.6,
-     .shakeCy = 15, .shakeSpanDeg = 80},
-    {.size = 32, .cx = 16, .base = 18, .radius = 16, .bezel = 1.5,
-     .needleDeg = 45, .redZoneDeg = 65, .needleHalfWidth = 0.9, .hubRadius = 2.6, .ticks = 7,
-     .finLeft = 6, .finRight = 26, .coreLeft = 9, .coreRight = 23,
-     .finTop = 18, .finPitch = 3, .finHeight = 2, .fins = 4, .finOutline = 0,
-     .shakes = 2, .shakeApex = 28.5, .shakeStep = 2.5, .shakeRadius = 6, .shakeHalfWidth = 0.7,
-     .shakeCy = 23.5, .shakeSpanDeg = 80},
-    {.size = 48, .cx = 24, .base = 27, .radius = 24, .bezel = 2,
-     .needleDeg = 45, .redZoneDeg = 65, .needleHalfWidth = 1.3, .hubRadius = 4, .ticks = 9,
-     .finLeft = 9, .finRight = 39, .coreLeft = 14, .coreRight = 34,
+     .finTop = 11, .finPitch = 2, .finHeight = 1, .fins = 5, .finOutline = 0,
+     .shakes = 1, .shakeApex = 19.5, .shakeStep = 0, .shakeRadius = 3, .shakeHalfWidth = 0.6,
+     .shakeCy = 15.5, .shakeSpanDeg = 120},
+    {.size = 32, .samples = 8, .cx = 16, .base = 18, .radius = 16, .bezel = 2,
+     .needleDeg = 45, .redZoneDeg = 70, .needleHalfWidth = 0.9, .hubRadius = 2.6,
+     .ticks = 5, .tickHalfWidth = 0.6,
+     .finLeft = 5, .finRight = 27, .coreLeft = 9, .coreRight = 23,
+     .finTop = 18, .finPitch = 3, .finHeight = 2, .fins = 5, .finOutline = 1,
+     .shakes = 2, .shakeApex = 28.5, .shakeStep = 3, .shakeRadius = 7, .shakeHalfWidth = 0.6,
+     .shakeCy = 24.5, .shakeSpanDeg = 70},
+    {.size = 48, .samples = 8, .cx = 24, .base = 27, .radius = 24, .bezel = 2,
+     .needleDeg = 45, .redZoneDeg = 70, .needleHalfWidth = 1.3, .hubRadius = 4,
+     .ticks = 9, .tickHalfWidth = 0.8,
+     .finLeft = 8, .finRight = 40, .coreLeft = 13, .coreRight = 35,
      .finTop = 27, .finPitch = 4, .finHeight = 3, .fins = 5, .finOutline = 1,
-     .shakes = 2, .shakeApex = 42.5, .shakeStep = 3.5, .shakeRadius = 9, .shakeHalfWidth = 1,
-     .shakeCy = 36.5, .shakeSpanDeg = 80},
+     .shakes = 2, .shakeApex = 43, .shakeStep = 4, .shakeRadius = 10, .shakeHalfWidth = 0.8,
+     .shakeCy = 37.5, .shakeSpanDeg = 75},
 };
 
 using Shape = std::function<bool(double, double)>;
@@ -129,7 +135,8 @@ Paint Flat(std::uint32_t colour)
 std::uint32_t Mix(std::uint32_t a, std::uint32_t b, double t)
 {
     const auto mix = [&](int shift) {
-        return static_cast<std::uint32_t>(std::lround(Channel(a, shift) * (1 - t) + Channel(b, shift) * t));
+        const double v = Channel(a, shift) * (1 - t) + Channel(b, shift) * t;
+        return static_cast<std::uint32_t>(std::lround(v));
     };
     return mix(16) << 16 | mix(8) << 8 | mix(0);
 }
@@ -153,12 +160,14 @@ Shape HalfDisc(double cx, double base, double r)
     return [=](double x, double y) { return y <= base && std::hypot(x - cx, y - base) <= r; };
 }
 
-Shape Wedge(double cx, double base, double r, double fromDeg, double toDeg)
+// The part of the half disc (centre `cx`, `base`) above `bottom` that lies between two
+// rays from (cx, bottom), the needle's pivot.
+Shape Wedge(double cx, double base, double r, double bottom, double fromDeg, double toDeg)
 {
     return [=](double x, double y) {
-        if (y > base || std::hypot(x - cx, y - base) > r)
+        if (y > bottom || std::hypot(x - cx, y - base) > r)
             return false;
-        const double a = AngleDeg(cx, base, x, y);
+        const double a = AngleDeg(cx, bottom, x, y);
         return a >= fromDeg && a <= toDeg;
     };
 }
@@ -178,7 +187,8 @@ Shape Capsule(double ax, double ay, double bx, double by, double halfWidth)
 {
     return [=](double x, double y) {
         const double vx = bx - ax, vy = by - ay;
-        const double t = std::clamp(((x - ax) * vx + (y - ay) * vy) / (vx * vx + vy * vy), 0.0, 1.0);
+        const double along = ((x - ax) * vx + (y - ay) * vy) / (vx * vx + vy * vy);
+        const double t = std::clamp(along, 0.0, 1.0);
         return std::hypot(x - (ax + t * vx), y - (ay + t * vy)) <= halfWidth;
     };
 }
@@ -202,68 +212,88 @@ Shape ArcStroke(double cx, double cy, double r, double halfWidth, double midDeg,
 std::vector<Layer> Scene(const Layout& l)
 {
     std::vector<Layer> layers;
-    const auto add = [&layers](Shape shape, Paint paint) { layers.push_back({std::move(shape), std::move(paint)}); };
+    const auto add = [&layers](Shape shape, Paint paint) {
+        layers.push_back({std::move(shape), std::move(paint)});
+    };
 
     const double finBottom = l.finTop + (l.fins - 1) * l.finPitch + l.finHeight;
     add(Rect(l.coreLeft, l.finTop, l.coreRight, finBottom), Flat(kOutline));
     if (l.finOutline > 0)
-        add(Rect(l.coreLeft + 1, l.finTop, l.coreRight - 1, finBottom), Metal(l.coreLeft, l.coreRight, kCore, kOutline));
+        add(Rect(l.coreLeft + 1, l.finTop, l.coreRight - 1, finBottom),
+            Metal(l.coreLeft, l.coreRight, kCore, kOutline));
     for (int i = 0; i < l.fins; ++i) {
         const double top = l.finTop + i * l.finPitch;
+        // Black fin ends keep light fins apart from a light desktop; the gaps between fins
+        // are black already.
         const double o = l.finOutline;
         if (o > 0)
             add(Rect(l.finLeft, top, l.finRight, top + l.finHeight), Flat(kOutline));
-        add(Rect(l.finLeft + o, top + o, l.finRight - o, top + l.finHeight - o),
+        add(Rect(l.finLeft + o, top, l.finRight - o, top + l.finHeight),
             Metal(l.finLeft, l.finRight, kMetalLight, kMetalDark));
     }
 
     for (int i = 0; i < l.shakes; ++i) {
         const double apex = l.shakeApex + i * l.shakeStep;
-        const double centreOffset = apex - l.cx - l.shakeRadius;
-        add(ArcStroke(l.cx + centreOffset, l.shakeCy, l.shakeRadius, l.shakeHalfWidth, 0, l.shakeSpanDeg), Flat(kShake));
-        add(ArcStroke(l.cx - centreOffset, l.shakeCy, l.shakeRadius, l.shakeHalfWidth, 180, l.shakeSpanDeg), Flat(kShake));
+        const double offset = apex - l.cx - l.shakeRadius;
+        for (const double side : {1.0, -1.0}) {
+            add(ArcStroke(l.cx + side * offset, l.shakeCy, l.shakeRadius, l.shakeHalfWidth,
+                          side > 0 ? 0 : 180, l.shakeSpanDeg),
+                Flat(kShake));
+        }
     }
 
+    // A whole number of rows under the face, so its flat edge is sharp.
     const double face = l.radius - l.bezel;
-    const double faceBase = l.base - l.bezel;
+    const double faceBase = l.base - std::ceil(l.bezel);
     add(HalfDisc(l.cx, l.base, l.radius), Flat(kOutline));
-    add(Wedge(l.cx, faceBase, face, l.redZoneDeg, 180), Flat(kGreen));
-    add(Wedge(l.cx, faceBase, face, l.needleDeg, l.redZoneDeg), Flat(kRedLit));
-    add(Wedge(l.cx, faceBase, face, -1, l.needleDeg), Flat(kRedDim));
+    add(Wedge(l.cx, l.base, face, faceBase, l.redZoneDeg, 180), Flat(kGreen));
+    add(Wedge(l.cx, l.base, face, faceBase, l.needleDeg, l.redZoneDeg), Flat(kRedLit));
+    add(Wedge(l.cx, l.base, face, faceBase, -1, l.needleDeg), Flat(kRedDim));
 
     for (int i = 0; i < l.ticks; ++i) {
         const double a = std::numbers::pi * i / (l.ticks - 1);
         const double c = std::cos(a), s = std::sin(a);
         const double inner = face - std::max(1.5, face * 0.18);
-        add(Capsule(l.cx + c * inner, faceBase - s * inner, l.cx + c * face, faceBase - s * face, l.bezel * 0.4),
-            Flat(kOutline));
+        // Kept inside the bezel, whose round edge a tick's round end would dent.
+        const Shape tick = Capsule(l.cx + c * inner, faceBase - s * inner, l.cx + c * face,
+                                   faceBase - s * face, l.tickHalfWidth);
+        const Shape rim = HalfDisc(l.cx, l.base, face);
+        add([tick, rim](double x, double y) { return tick(x, y) && rim(x, y); }, Flat(kOutline));
     }
 
     const double na = l.needleDeg * std::numbers::pi / 180.0;
     const double tip = face - std::max(1.0, face * 0.12);
-    add(Capsule(l.cx, faceBase, l.cx + std::cos(na) * tip, faceBase - std::sin(na) * tip, l.needleHalfWidth),
+    add(Capsule(l.cx, faceBase, l.cx + std::cos(na) * tip, faceBase - std::sin(na) * tip,
+                l.needleHalfWidth),
         Flat(kNeedle));
+    // The pivot sits on the bezel and stops at the gauge's bottom edge.
+    const auto hub = [&](double r) {
+        return [inside = Disc(l.cx, faceBase, r), base = l.base](double x, double y) {
+            return y < base && inside(x, y);
+        };
+    };
     if (l.hubRadius > 2.5)
-        add(Disc(l.cx, faceBase, l.hubRadius), Flat(kOutline));
-    add(Disc(l.cx, faceBase, l.hubRadius > 2.5 ? l.hubRadius - 1 : l.hubRadius), Flat(kNeedle));
+        add(hub(l.hubRadius), Flat(kOutline));
+    add(hub(l.hubRadius > 2.5 ? l.hubRadius - 1 : l.hubRadius), Flat(kNeedle));
     return layers;
 }
 
 PalettedImage Render(const Layout& layout, const std::array<std::uint32_t, 256>& palette)
 {
-    constexpr int kSub = 8;  // kSub × kSub samples a pixel
+    const int sub = layout.samples;
     const std::vector<Layer> layers = Scene(layout);
     const int n = layout.size;
-    PalettedImage image{n, n, palette, std::vector<std::uint8_t>(static_cast<std::size_t>(n) * n),
-                        std::vector<bool>(static_cast<std::size_t>(n) * n)};
+    const auto pixels = static_cast<std::size_t>(n) * n;
+    PalettedImage image{n, n, palette, std::vector<std::uint8_t>(pixels),
+                        std::vector<bool>(pixels)};
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
             int covered = 0;
             int r = 0, g = 0, b = 0;
-            for (int sy = 0; sy < kSub; ++sy) {
-                for (int sx = 0; sx < kSub; ++sx) {
-                    const double px = x + (sx + 0.5) / kSub;
-                    const double py = y + (sy + 0.5) / kSub;
+            for (int sy = 0; sy < sub; ++sy) {
+                for (int sx = 0; sx < sub; ++sx) {
+                    const double px = x + (sx + 0.5) / sub;
+                    const double py = y + (sy + 0.5) / sub;
                     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
                         if (it->inside(px, py)) {
                             const std::uint32_t colour = it->paint(px, py);
@@ -279,12 +309,14 @@ PalettedImage Render(const Layout& layout, const std::array<std::uint32_t, 256>&
             const std::size_t at = static_cast<std::size_t>(y) * n + x;
             // A 1-bit mask: half covered or more is drawn; the colour is that of what covers
             // it, since the outlines already darken the edges.
-            if (covered * 2 < kSub * kSub) {
+            if (covered * 2 < sub * sub) {
                 image.transparent[at] = true;
                 image.indices[at] = 0;
                 continue;
             }
-            const auto mean = [covered](int sum) { return static_cast<std::uint32_t>((sum + covered / 2) / covered); };
+            const auto mean = [covered](int sum) {
+                return static_cast<std::uint32_t>((sum + covered / 2) / covered);
+            };
             image.indices[at] = Nearest(palette, mean(r) << 16 | mean(g) << 8 | mean(b));
         }
     }

@@ -95,18 +95,26 @@ TEST(ZorboIcon, EverySizeShowsTheGreenRangeAndTheRedZone)
     }
 }
 
-TEST(ZorboIcon, BuiltOnceAndTheSameEachTime)
+TEST(ZorboIcon, EveryCallGivesTheSameImages)
 {
-    const auto& first = ZorboIconImages();
+    const std::vector<PalettedImage> first = ZorboIconImages();
     const auto& second = ZorboIconImages();
-    EXPECT_EQ(&first, &second);
-    // Rebuilding from scratch is not reachable, so compare against a copy taken before
-    // other tests could have run ToIcon on it.
-    const std::vector<PalettedImage> copy = first;
-    for (std::size_t i = 0; i < copy.size(); ++i) {
-        EXPECT_EQ(copy[i].indices, second[i].indices);
-        EXPECT_EQ(copy[i].transparent, second[i].transparent);
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].indices, second[i].indices);
+        EXPECT_EQ(first[i].transparent, second[i].transparent);
     }
+}
+
+// The silhouette is laid out by hand for each size; a slip in one coordinate shows up as a
+// lopsided outline.
+TEST(ZorboIcon, OutlineIsMirrorSymmetric)
+{
+    for (const auto& image : ZorboIconImages())
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width / 2; ++x)
+                EXPECT_EQ(TransparentAt(image, x, y), TransparentAt(image, image.width - 1 - x, y))
+                    << image.width << ": " << x << "," << y;
 }
 
 TEST(ZorboIcon, ToIconFollowsTheMaskAndThePalette)
