@@ -1,0 +1,97 @@
+#include "tvx/sdl/SoundMouse.h"
+
+#include "tvx/Library.h"
+
+#include <SDL.h>
+
+namespace tvx {
+namespace {
+
+constexpr int kSampleRate = 48000;
+// 10 ms: a whole number of milliseconds, which SDL's disk driver needs to keep real time.
+constexpr Uint16 kBufferFrames = 480;
+
+void SDLCALL FillAudio(void* userdata, Uint8* stream, int bytes)
+{
+    static_cast<Synth*>(userdata)->Render(reinterpret_cast<std::int16_t*>(stream),
+                                          bytes / static_cast<int>(sizeof(std::int16_t)));
+}
+
+}  // namespace
+
+SoundMouse::SoundMouse() : m_synth(kSampleRate)
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        m_audioInitialised = true;
+        SDL_AudioSpec want{};
+        want.freq = kSampleRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = kBufferFrames;
+        want.callback = FillAudio;
+        want.userdata = &m_synth;
+        // No changes allowed: SDL converts to whatever the hardware wants.
+        m_audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    }
+    if (m_audio == 0) {
+        Report(std::string("no sound: ") + SDL_GetError() + "; the engine runs silently");
+        if (m_audioInitialised)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_audioInitialised = false;
+    }
+}
+
+SoundMouse::~SoundMouse()
+{
+    if (m_audio != 0)
+        SDL_CloseAudioDevice(m_audio);  // waits for the sound thread, which reads m_synth
+    if (m_audioInitialised)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::optional<EffectHandle> SoundMouse::CreateEffect(const EffectParams& params, std::string& error)
+{
+    return m_synth.Create(params, error);
+}
+
+bool SoundMouse::StartEffect(EffectHandle effect, std::uint32_t iterations, std::string&)
+{
+    m_synth.Start(effect, iterations);
+    UpdatePause();
+    return true;
+}
+
+void SoundMouse::StopEffect(EffectHandle effect)
+{
+    m_synth.Stop(effect);
+    UpdatePause();
+}
+
+bool SoundMouse::ChangeEffect(EffectHandle effect, const EffectParams& params, std::string&)
+{
+    m_synth.Change(effect, params);
+    UpdatePause();
+    return true;
+}
+
+void SoundMouse::DestroyEffect(EffectHandle effect)
+{
+    m_synth.Destroy(effect);
+    UpdatePause();
+}
+
+void SoundMouse::UpdatePause()
+{
+    const bool pause = !m_synth.Sounding();
+    if (m_audio == 0 || pause == m_paused)
+        return;
+    SDL_PauseAudioDevice(m_audio, pause ? 1 : 0);
+    m_paused = pause;
+}
+
+std::unique_ptr<DeviceBackend> OpenSoundMouse(std::string&)
+{
+    return std::make_unique<SoundMouse>();
+}
+
+}  // namespace tvx
