@@ -1,0 +1,485 @@
+#include "tvx/sdl/JoystickDevice.h"
+
+#include "tvx/Library.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tvx {
+namespace {
+
+constexpr unsigned int kPeriodicTypes =
+    SDL_HAPTIC_SINE | SDL_HAPTIC_TRIANGLE | SDL_HAPTIC_SAWTOOTHUP | SDL_HAPTIC_SAWTOOTHDOWN;
+
+std::string SdlError(const std::string& what)
+{
+    return what + ": " + SDL_GetError();
+}
+
+// A reference on an SDL subsystem for as long as it lives.
+class Subsystem {
+public:
+    explicit Subsystem(Uint32 flags) : m_flags(flags), m_ok(SDL_InitSubSystem(flags) == 0) {}
+    ~Subsystem()
+    {
+        if (m_ok)
+            SDL_QuitSubSystem(m_flags);
+    }
+    Subsystem(const Subsystem&) = delete;
+    Subsystem& operator=(const Subsystem&) = delete;
+
+    bool Ok() const { return m_ok; }
+
+private:
+    Uint32 m_flags;
+    bool m_ok;
+};
+
+// Levels 0..±10000 to SDL's ±32767, rounded to nearest.
+Sint16 Level(std::int32_t level)
+{
+    return static_cast<Sint16>((level * 32767 + (level < 0 ? -5000 : 5000)) / 10000);
+}
+
+Uint16 Millis16(std::uint32_t us)
+{
+    return static_cast<Uint16>(std::min<std::uint64_t>((us + std::uint64_t{500}) / 1000, 0xFFFF));
+}
+
+// At least 1 ms: SDL hands 0 to the kernel, which takes it for "forever".
+Uint32 Length(std::uint32_t duration)
+{
+    if (duration == kInfinite)
+        return SDL_HAPTIC_INFINITY;
+    return static_cast<Uint32>(std::max<std::uint64_t>((duration + std::uint64_t{500}) / 1000, 1));
+}
+
+Uint16 WaveformType(Waveform waveform, unsigned int features)
+{
+    unsigned int wanted = SDL_HAPTIC_SINE;  // also for Square, which SDL2 lacks: same fundamental
+    if (waveform == Waveform::Triangle)
+        wanted = SDL_HAPTIC_TRIANGLE;
+    else if (waveform == Waveform::SawtoothUp)
+        wanted = SDL_HAPTIC_SAWTOOTHUP;
+    else if (waveform == Waveform::SawtoothDown)
+        wanted = SDL_HAPTIC_SAWTOOTHDOWN;
+    if (!(features & wanted)) {
+        for (unsigned int type : {SDL_HAPTIC_SINE, SDL_HAPTIC_TRIANGLE, SDL_HAPTIC_SAWTOOTHUP, SDL_HAPTIC_SAWTOOTHDOWN}) {
+            if (features & type) {
+                wanted = type;
+                break;
+            }
+        }
+    }
+    return static_cast<Uint16>(wanted);
+}
+
+template <class SdlParams>
+void SetCommon(SdlParams& sdl, std::uint32_t duration, const std::optional<Envelope>& envelope)
+{
+    // Along X, so that the vibration does not push the throttle (Y) about.
+    sdl.direction.type = SDL_HAPTIC_POLAR;
+    sdl.direction.dir[0] = 9000;
+    sdl.length = Length(duration);
+    if (envelope) {
+        sdl.attack_length = Millis16(envelope->attackTime);
+        sdl.attack_level = static_cast<Uint16>(Level(static_cast<std::int32_t>(envelope->attackLevel)));
+        sdl.fade_length = Millis16(envelope->fadeTime);
+        sdl.fade_level = static_cast<Uint16>(Level(static_cast<std::int32_t>(envelope->fadeLevel)));
+    }
+}
+
+std::optional<std::uint64_t> EndOf(const EffectParams& params, std::uint32_t iterations, std::uint64_t now)
+{
+    const std::uint32_t duration = std::visit([](const auto& p) { return p.duration; }, params);
+    if (duration == kInfinite || iterations >= kUntilStopped)
+        return std::nullopt;
+    return now + (std::uint64_t{iterations} * duration + 999) / 1000;
+}
+
+Uint32 LengthOf(const SDL_HapticEffect& sdl)
+{
+    return sdl.type == SDL_HAPTIC_CONSTANT ? sdl.constant.length : sdl.periodic.length;
+}
+
+void SetLength(SDL_HapticEffect& sdl, Uint32 length)
+{
+    if (sdl.type == SDL_HAPTIC_CONSTANT)
+        sdl.constant.length = length;
+    else
+        sdl.periodic.length = length;
+}
+
+JoystickDevice::Feedback ProbeFeedback(SDL_Joystick* joystick)
+{
+    JoystickDevice::Feedback feedback;
+    if (SDL_WasInit(SDL_INIT_HAPTIC) && SDL_JoystickIsHaptic(joystick) == SDL_TRUE) {
+        feedback.haptic = SDL_HapticOpenFromJoystick(joystick);
+        if (feedback.haptic)
+            feedback.features = SDL_HapticQuery(feedback.haptic);
+    }
+    feedback.path = ChooseFeedbackPath(feedback.features, SDL_JoystickHasRumble(joystick) == SDL_TRUE);
+    if (feedback.haptic && feedback.path != FeedbackPath::Haptic) {
+        SDL_HapticClose(feedback.haptic);
+        feedback.haptic = nullptr;
+    }
+    return feedback;
+}
+
+}  // namespace
+
+FeedbackPath ChooseFeedbackPath(unsigned int hapticFeatures, bool canRumble)
+{
+    // The kernel plays periodic effects on a rumble-only pad (SDL_HAPTIC_LEFTRIGHT) at one speed
+    // whatever the period; mapped onto SDL's rumble the engine still quickens.
+    const bool emulated = (hapticFeatures & SDL_HAPTIC_LEFTRIGHT) && canRumble;
+    if ((hapticFeatures & kPeriodicTypes) && !emulated)
+        return FeedbackPath::Haptic;
+    return canRumble ? FeedbackPath::Rumble : FeedbackPath::None;
+}
+
+SDL_HapticEffect HapticEffectFor(const EffectParams& params, unsigned int hapticFeatures)
+{
+    // Zeroed as a whole, so that two effects compare equal byte for byte.
+    SDL_HapticEffect effect;
+    std::memset(&effect, 0, sizeof effect);
+    if (const auto* p = std::get_if<PeriodicParams>(&params)) {
+        effect.periodic.type = WaveformType(p->waveform, hapticFeatures);
+        SetCommon(effect.periodic, p->duration, p->envelope);
+        effect.periodic.period = std::max<Uint16>(Millis16(p->period), 1);
+        effect.periodic.magnitude = Level(static_cast<std::int32_t>(p->magnitude));
+        effect.periodic.offset = Level(p->offset);
+        effect.periodic.phase = static_cast<Uint16>(p->phase);
+    } else {
+        const auto& c = std::get<ConstantParams>(params);
+        effect.constant.type = SDL_HAPTIC_CONSTANT;
+        SetCommon(effect.constant, c.duration, c.envelope);
+        effect.constant.level = Level(c.magnitude);
+    }
+    return effect;
+}
+
+std::unique_ptr<JoystickDevice> JoystickDevice::Open(int index, Clock clock, std::string& why)
+{
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    Subsystem joysticks(SDL_INIT_JOYSTICK);
+    if (!joysticks.Ok()) {
+        why = SdlError("SDL's joystick support did not start");
+        return nullptr;
+    }
+    Subsystem haptics(SDL_INIT_HAPTIC);  // without it a gamepad can still rumble
+    const int count = SDL_NumJoysticks();
+    if (index < -1 || index >= count) {
+        why = "there is no joystick " + std::to_string(index);
+        return nullptr;
+    }
+    const int first = index < 0 ? 0 : index;
+    const int end = index < 0 ? count : index + 1;
+    for (int i = first; i < end; ++i) {
+        SDL_Joystick* joystick = SDL_JoystickOpen(i);
+        if (!joystick) {
+            if (index >= 0) {
+                why = SdlError("joystick " + std::to_string(index) + " could not be opened");
+                return nullptr;
+            }
+            continue;
+        }
+        Feedback feedback = ProbeFeedback(joystick);
+        if (feedback.path != FeedbackPath::None)
+            return std::unique_ptr<JoystickDevice>(new JoystickDevice(joystick, feedback, std::move(clock)));
+        SDL_JoystickClose(joystick);
+    }
+    why = index < 0 ? "no joystick with force feedback is attached"
+                    : "joystick " + std::to_string(index) + " has no force feedback";
+    return nullptr;
+}
+
+JoystickDevice::JoystickDevice(SDL_Joystick* joystick, Feedback feedback, Clock clock)
+    : m_hapticSubsystem(SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0),
+      m_input(joystick, clock, this),
+      m_clock(std::move(clock)),
+      m_path(feedback.path),
+      m_haptic(feedback.haptic),
+      m_features(feedback.features)
+{
+    if (m_path == FeedbackPath::Rumble)
+        m_rumbleSent = RumbleLevels{};  // a pad just opened is still
+    if (m_haptic)
+        PrepareHaptic();
+}
+
+JoystickDevice::~JoystickDevice()
+{
+    if (m_path == FeedbackPath::Rumble && m_rumbleSent != RumbleLevels{} &&
+        SDL_JoystickGetAttached(m_input.Joystick()) &&
+        SDL_JoystickRumble(m_input.Joystick(), 0, 0, 0) != 0)
+        Report(SdlError("the gamepad did not stop rumbling"));
+    ReleaseHaptic();
+    if (m_hapticSubsystem)
+        SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+}
+
+std::optional<EffectHandle> JoystickDevice::CreateEffect(const EffectParams& params, std::string& error)
+{
+    if (std::holds_alternative<ConstantParams>(params) &&
+        (m_path == FeedbackPath::Rumble || !(m_features & SDL_HAPTIC_CONSTANT))) {
+        error = "this joystick cannot play constant forces";
+        return std::nullopt;
+    }
+    Effect effect;
+    effect.params = params;
+    if (m_path != FeedbackPath::Rumble && !Upload(effect, error))
+        return std::nullopt;
+    EffectHandle handle = m_nextHandle++;
+    m_effects.emplace(handle, effect);
+    return handle;
+}
+
+bool JoystickDevice::StartEffect(EffectHandle handle, std::uint32_t iterations, std::string& error)
+{
+    Effect& effect = m_effects.at(handle);
+    effect.iterations = iterations;
+    effect.endMs = EndOf(effect.params, iterations, m_clock());
+    if (m_path == FeedbackPath::Rumble) {
+        effect.playing = true;
+        if (!SendRumble(error))
+            effect.playing = false;
+        return effect.playing;
+    }
+    if ((effect.hapticId < 0 && !Upload(effect, error)) || !Run(effect, error))
+        return false;
+    effect.playing = true;
+    return true;
+}
+
+void JoystickDevice::StopEffect(EffectHandle handle)
+{
+    Effect& effect = m_effects.at(handle);
+    effect.playing = false;
+    std::string error;
+    if (m_path == FeedbackPath::Rumble) {
+        if (!SendRumble(error))
+            Report("the gamepad did not stop rumbling: " + error);
+    } else if (m_haptic && effect.hapticId >= 0 && SDL_HapticStopEffect(m_haptic, effect.hapticId) != 0) {
+        Report(SdlError("the joystick did not stop an effect"));
+    }
+}
+
+bool JoystickDevice::ChangeEffect(EffectHandle handle, const EffectParams& params, std::string& error)
+{
+    Effect& effect = m_effects.at(handle);
+    effect.params = params;
+    return m_path == FeedbackPath::Rumble ? SendRumble(error) : Update(effect, error);
+}
+
+void JoystickDevice::DestroyEffect(EffectHandle handle)
+{
+    auto it = m_effects.find(handle);
+    if (m_haptic && it->second.hapticId >= 0)
+        SDL_HapticDestroyEffect(m_haptic, it->second.hapticId);
+    m_effects.erase(it);
+    std::string error;
+    if (m_path == FeedbackPath::Rumble && !SendRumble(error))
+        Report("the gamepad did not stop rumbling: " + error);
+}
+
+void JoystickDevice::OnPolled()
+{
+    if (m_path != FeedbackPath::Rumble || !SDL_JoystickGetAttached(m_input.Joystick()))
+        return;
+    std::string error;
+    if (SendRumble(error)) {
+        m_refreshFailed = false;
+    } else if (!m_refreshFailed) {
+        m_refreshFailed = true;
+        Report("the gamepad's rumble could not be renewed: " + error);
+    }
+}
+
+void JoystickDevice::OnLost()
+{
+    // The device is gone: closing the haptic device drops every effect SDL knew, and none of
+    // their ids may be used again.
+    if (m_haptic)
+        SDL_HapticClose(m_haptic);
+    m_haptic = nullptr;
+    for (auto& [handle, effect] : m_effects)
+        effect.hapticId = -1;
+    m_rumbleSent.reset();
+}
+
+void JoystickDevice::OnReopened()
+{
+    Feedback feedback = ProbeFeedback(m_input.Joystick());
+    m_path = feedback.path;
+    m_haptic = feedback.haptic;
+    m_features = feedback.features;
+    std::string error;
+    if (m_path == FeedbackPath::Rumble) {
+        if (!SendRumble(error))
+            Report("the gamepad did not resume rumbling: " + error);
+        return;
+    }
+    if (!m_haptic) {
+        Report("the joystick came back without force feedback");
+        return;
+    }
+    PrepareHaptic();
+    const std::uint64_t now = m_clock();
+    for (auto& [handle, effect] : m_effects) {
+        if (!Upload(effect, error) || (StillPlaying(effect, now) && !Run(effect, error)))
+            Report("an effect could not be restored on the joystick: " + error);
+    }
+}
+
+void JoystickDevice::PrepareHaptic()
+{
+    // SDL leaves both as the last program set them, and the driver keeps them.
+    if ((m_features & SDL_HAPTIC_GAIN) && SDL_HapticSetGain(m_haptic, 100) != 0)
+        Report(SdlError("the joystick's gain could not be set"));
+    if ((m_features & SDL_HAPTIC_AUTOCENTER) && SDL_HapticSetAutocenter(m_haptic, 0) != 0)
+        Report(SdlError("the joystick's autocentre could not be turned off"));
+}
+
+void JoystickDevice::ReleaseHaptic()
+{
+    if (!m_haptic)
+        return;
+    for (auto& [handle, effect] : m_effects) {
+        if (effect.hapticId >= 0)
+            SDL_HapticDestroyEffect(m_haptic, effect.hapticId);
+        effect.hapticId = -1;
+    }
+    // SDL cannot read either back: leave both as the HID PID driver sets them on connection.
+    if ((m_features & SDL_HAPTIC_GAIN) && SDL_HapticSetGain(m_haptic, 100) != 0)
+        Report(SdlError("the joystick's gain could not be restored"));
+    if ((m_features & SDL_HAPTIC_AUTOCENTER) && SDL_HapticSetAutocenter(m_haptic, 100) != 0)
+        Report(SdlError("the joystick's autocentre could not be restored"));
+    SDL_HapticClose(m_haptic);
+    m_haptic = nullptr;
+}
+
+SDL_HapticEffect JoystickDevice::Wanted(const Effect& effect) const
+{
+    SDL_HapticEffect sdl = HapticEffectFor(effect.params, m_features);
+    if (m_finiteOnly && LengthOf(sdl) == SDL_HAPTIC_INFINITY)
+        SetLength(sdl, kLongestFiniteMs);
+    return sdl;
+}
+
+bool JoystickDevice::Upload(Effect& effect, std::string& error)
+{
+    if (!m_haptic) {
+        error = "the joystick is not connected";
+        return false;
+    }
+    SDL_HapticEffect sdl = Wanted(effect);
+    int id = SDL_HapticNewEffect(m_haptic, &sdl);
+    if (id < 0 && !m_finiteOnly && LengthOf(sdl) == SDL_HAPTIC_INFINITY) {
+        // Some drivers refuse an infinite length; the longest finite one, repeated by Run's
+        // iteration count, plays just as long.
+        m_finiteOnly = true;
+        sdl = Wanted(effect);
+        id = SDL_HapticNewEffect(m_haptic, &sdl);
+    }
+    if (id < 0) {
+        error = SdlError("the joystick refused the effect");
+        return false;
+    }
+    effect.hapticId = id;
+    effect.sent = sdl;
+    return true;
+}
+
+bool JoystickDevice::Run(Effect& effect, std::string& error)
+{
+    const Uint32 iterations = effect.iterations >= kUntilStopped ? SDL_HAPTIC_INFINITY : effect.iterations;
+    if (SDL_HapticRunEffect(m_haptic, effect.hapticId, iterations) != 0) {
+        error = SdlError("the joystick did not start the effect");
+        return false;
+    }
+    return true;
+}
+
+bool JoystickDevice::Update(Effect& effect, std::string& error)
+{
+    SDL_HapticEffect wanted = Wanted(effect);
+    if (effect.hapticId >= 0 && std::memcmp(&wanted, &effect.sent, sizeof wanted) == 0)
+        return true;
+    if (effect.hapticId >= 0 && wanted.type == effect.sent.type) {
+        if (SDL_HapticUpdateEffect(m_haptic, effect.hapticId, &wanted) < 0) {
+            error = SdlError("the joystick refused the change");
+            return false;
+        }
+        effect.sent = wanted;
+        return true;
+    }
+    // SDL changes an effect in place only within its type: another waveform is a new effect.
+    if (effect.hapticId >= 0) {
+        SDL_HapticDestroyEffect(m_haptic, effect.hapticId);
+        effect.hapticId = -1;
+    }
+    return Upload(effect, error) && (!StillPlaying(effect, m_clock()) || Run(effect, error));
+}
+
+bool JoystickDevice::StillPlaying(Effect& effect, std::uint64_t now)
+{
+    if (effect.playing && effect.endMs && now >= *effect.endMs)
+        effect.playing = false;
+    return effect.playing;
+}
+
+bool JoystickDevice::SendRumble(std::string& error)
+{
+    const std::uint64_t now = m_clock();
+    RumbleLevels levels;
+    std::uint64_t duration = kRumbleMs;
+    for (auto& [handle, effect] : m_effects) {
+        const auto* periodic = std::get_if<PeriodicParams>(&effect.params);
+        if (!periodic || !StillPlaying(effect, now))
+            continue;
+        levels = Combine(levels, RumbleFor(*periodic));
+        if (effect.endMs)
+            duration = std::min(duration, *effect.endMs - now);
+    }
+    const bool on = levels != RumbleLevels{};
+    if (m_rumbleSent == levels && (!on || now - m_rumbleSentMs < kRumbleRefreshMs))
+        return true;
+    if (SDL_JoystickRumble(m_input.Joystick(), levels.low, levels.high, on ? static_cast<Uint32>(duration) : 0) != 0) {
+        m_rumbleSent.reset();
+        error = SdlError("the gamepad refused to rumble");
+        return false;
+    }
+    m_rumbleSent = levels;
+    m_rumbleSentMs = now;
+    return true;
+}
+
+std::unique_ptr<DeviceBackend> OpenJoystickDevice(int index, std::string& why)
+{
+    return JoystickDevice::Open(index, [] { return static_cast<std::uint64_t>(SDL_GetTicks64()); }, why);
+}
+
+bool HasForceFeedbackJoystick()
+{
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    Subsystem joysticks(SDL_INIT_JOYSTICK);
+    if (!joysticks.Ok())
+        return false;
+    Subsystem haptics(SDL_INIT_HAPTIC);
+    const int count = SDL_NumJoysticks();
+    for (int i = 0; i < count; ++i) {
+        SDL_Joystick* joystick = SDL_JoystickOpen(i);
+        if (!joystick)
+            continue;
+        JoystickDevice::Feedback feedback = ProbeFeedback(joystick);
+        if (feedback.haptic)
+            SDL_HapticClose(feedback.haptic);
+        SDL_JoystickClose(joystick);
+        if (feedback.path != FeedbackPath::None)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace tvx

@@ -1,0 +1,108 @@
+#pragma once
+// A real joystick or gamepad with force feedback (kind 3), through SDL. Effects play on its
+// haptic device when it has periodic effects of its own; a gamepad that can only rumble has
+// them mapped onto its two motors (RumbleMapping.h). The joystick interface is an
+// SdlJoystickInput; when the device is unplugged and comes back, the effects that were playing
+// are uploaded and started again. docs/rumble.md says what is sent and why.
+
+#include "tvx/DeviceBackend.h"
+#include "tvx/sdl/RumbleMapping.h"
+#include "tvx/sdl/SdlJoystickInput.h"
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tvx {
+
+enum class FeedbackPath { None, Haptic, Rumble };
+
+// How a joystick plays effects, from its haptic features (SDL_HapticQuery, 0 without a haptic
+// device) and whether SDL can rumble it.
+FeedbackPath ChooseFeedbackPath(unsigned int hapticFeatures, bool canRumble);
+
+// What SDL is given for `params` on a haptic device with `hapticFeatures`.
+SDL_HapticEffect HapticEffectFor(const EffectParams& params, unsigned int hapticFeatures);
+
+// How long a rumble lasts unless re-sent, and how often it is re-sent while it plays.
+inline constexpr std::uint32_t kRumbleMs = 1000;
+inline constexpr std::uint64_t kRumbleRefreshMs = 500;
+
+// The length given instead of an infinite one to a device that refuses it (the kernel's field
+// is 16 bits wide); the effect is then run with an endless repeat count.
+inline constexpr Uint32 kLongestFiniteMs = 0x7FFF;
+
+class JoystickDevice final : public DeviceBackend, private SdlJoystickInput::Listener {
+public:
+    // Opens SDL joystick `index`, or with -1 the first that has force feedback; null, with the
+    // reason in `why`, when there is none or it has no force feedback.
+    static std::unique_ptr<JoystickDevice> Open(int index, Clock clock, std::string& why);
+    ~JoystickDevice() override;
+
+    int Kind() const override { return 3; }
+    std::string Name() const override { return m_input.ProductName(); }
+    IDirectInputDevice2* DirectInputDevice() override { return &m_input; }
+    FeedbackPath Path() const { return m_path; }
+
+    std::optional<EffectHandle> CreateEffect(const EffectParams& params, std::string& error) override;
+    bool StartEffect(EffectHandle effect, std::uint32_t iterations, std::string& error) override;
+    void StopEffect(EffectHandle effect) override;
+    bool ChangeEffect(EffectHandle effect, const EffectParams& params, std::string& error) override;
+    void DestroyEffect(EffectHandle effect) override;
+
+    // What a joystick offers, found when it is opened.
+    struct Feedback {
+        FeedbackPath path = FeedbackPath::None;
+        SDL_Haptic* haptic = nullptr;  // open on the haptic path only
+        unsigned int features = 0;
+    };
+
+private:
+    JoystickDevice(SDL_Joystick* joystick, Feedback feedback, Clock clock);
+
+    struct Effect {
+        EffectParams params;
+        bool playing = false;
+        std::uint32_t iterations = 0;       // of the last start
+        std::optional<std::uint64_t> endMs;  // when a play of finite length ends
+        int hapticId = -1;                   // -1: not on the haptic device
+        SDL_HapticEffect sent{};             // what the haptic device holds
+    };
+
+    void OnPolled() override;
+    void OnLost() override;
+    void OnReopened() override;
+
+    void PrepareHaptic();
+    void ReleaseHaptic();
+    SDL_HapticEffect Wanted(const Effect& effect) const;  // what the device should hold
+    bool Upload(Effect& effect, std::string& error);
+    bool Run(Effect& effect, std::string& error);
+    bool Update(Effect& effect, std::string& error);
+    bool StillPlaying(Effect& effect, std::uint64_t now);
+    bool SendRumble(std::string& error);
+
+    bool m_hapticSubsystem;  // holds a reference on SDL's haptic subsystem
+    SdlJoystickInput m_input;
+    Clock m_clock;
+    FeedbackPath m_path;
+    SDL_Haptic* m_haptic;
+    unsigned int m_features;
+    std::map<EffectHandle, Effect> m_effects;
+    EffectHandle m_nextHandle = 1;
+    std::optional<RumbleLevels> m_rumbleSent;  // none: unknown, send whatever is due
+    std::uint64_t m_rumbleSentMs = 0;
+    bool m_refreshFailed = false;  // reported once until a refresh succeeds
+    bool m_finiteOnly = false;     // the device refused an infinite length once
+};
+
+// The program's joystick device, on SDL's clock: see JoystickDevice::Open.
+std::unique_ptr<DeviceBackend> OpenJoystickDevice(int index, std::string& why);
+
+// Whether any joystick attached now has force feedback.
+bool HasForceFeedbackJoystick();
+
+}  // namespace tvx
