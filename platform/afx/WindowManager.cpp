@@ -157,6 +157,8 @@ bool WindowManager::FireDueTimer(std::uint64_t now)
         return false;
     CWnd* window = due->window;
     UINT_PTR id = due->id;
+    if (onTimer)
+        onTimer(id, due->deadline, now);
     do
         due->deadline += due->interval;
     while (due->deadline <= now);
@@ -200,8 +202,13 @@ void WindowManager::HandleInput(const host::InputEvent& event)
         return;
     default: break;
     }
-    // Input to a window that a modal window has disabled is dropped; the modal one comes up.
+    // The keyboard belongs to the innermost modal window, whichever window the host says has it.
     CWnd* modal = ActiveModal();
+    if ((event.kind == Kind::KeyDown || event.kind == Kind::KeyUp) && modal && modal->m_hWnd) {
+        modal->OnHostKey(event);
+        return;
+    }
+    // Mouse input to a window that a modal window has disabled is dropped; the modal one comes up.
     if (!top->IsWindowEnabled() || (modal && modal != top && event.kind != Kind::MouseMove)) {
         if (modal && modal->HostWindow())
             host::Current().Raise(modal->HostWindow());

@@ -66,6 +66,8 @@ public:
 
     // Called when a modal window opens or closes (the scenario runner reports message boxes).
     std::function<void(CWnd*, bool opened)> onModal;
+    // Called as each WM_TIMER is sent, with the deadline it was due at (for measuring).
+    std::function<void(UINT_PTR id, std::uint64_t deadlineMs, std::uint64_t nowMs)> onTimer;
 
 private:
     struct Timer {

@@ -27,16 +27,18 @@ std::string OpenError(const std::string& path, const char* what, int err)
 
 }  // namespace
 
-PngWrite WritePng(const Surface& surface, const std::string& path)
+PngWrite WritePng(const Surface& surface, const std::string& path, bool withAlpha)
 {
     std::vector<png_byte> rgb;
-    rgb.reserve(static_cast<std::size_t>(surface.Width()) * surface.Height() * 3);
+    rgb.reserve(static_cast<std::size_t>(surface.Width()) * surface.Height() * (withAlpha ? 4 : 3));
     for (int y = 0; y < surface.Height(); ++y) {
         for (int x = 0; x < surface.Width(); ++x) {
             const std::uint32_t p = surface.Row(y)[x];
             rgb.push_back(static_cast<png_byte>(p >> 16));
             rgb.push_back(static_cast<png_byte>(p >> 8));
             rgb.push_back(static_cast<png_byte>(p));
+            if (withAlpha)
+                rgb.push_back(static_cast<png_byte>(p >> 24));
         }
     }
 
@@ -46,7 +48,7 @@ PngWrite WritePng(const Surface& surface, const std::string& path)
     png_image image = NewImage();
     image.width = static_cast<png_uint_32>(surface.Width());
     image.height = static_cast<png_uint_32>(surface.Height());
-    image.format = PNG_FORMAT_RGB;
+    image.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
     const bool written = png_image_write_to_stdio(&image, file, 0, rgb.data(), 0, nullptr) != 0;
     const std::string message = written ? "" : image.message;
     png_image_free(&image);

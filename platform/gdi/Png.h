@@ -18,7 +18,8 @@ struct PngRead {
     std::string error;               // on failure: the path and what went wrong
 };
 
-PngWrite WritePng(const Surface& surface, const std::string& path);
+// With `withAlpha`, the top byte of each pixel is its opacity (as icons hold them).
+PngWrite WritePng(const Surface& surface, const std::string& path, bool withAlpha = false);
 // Any PNG; transparency is composited onto black.
 PngRead ReadPng(const std::string& path);
 

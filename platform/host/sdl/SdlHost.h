@@ -1,0 +1,44 @@
+#pragma once
+// The host on a real display, through SDL2: windows presented through their window surfaces,
+// keyboard and mouse, and the true pointer position read from the X server.
+
+#include "host/Host.h"
+
+#include <memory>
+#include <string>
+
+namespace host {
+
+class SdlHost final : public Host {
+public:
+    // Opens the display; null, with `error` saying what is missing, when there is none.
+    static std::unique_ptr<SdlHost> Open(std::string& error);
+    ~SdlHost() override;
+
+    std::uint64_t NowMs() const override;
+    std::optional<Point> PointerPosition() const override;
+    int PrimaryScreenHeight() const override;
+
+    WindowId CreateWindow(const std::string& title, int width, int height) override;
+    void DestroyWindow(WindowId window) override;
+    void SetTitle(WindowId window, const std::string& title) override;
+    void SetIcon(WindowId window, const Image& icon) override;
+    void Resize(WindowId window, int width, int height) override;
+    void Show(WindowId window, bool visible) override;
+    void Raise(WindowId window) override;
+    void Minimize(WindowId window) override;
+    void Present(WindowId window, const Image& image, const std::vector<Rect>& changed) override;
+    std::optional<InputEvent> NextEvent(std::optional<std::uint64_t> deadlineMs) override;
+
+    // Milliseconds from the host's opening to the first image on screen; 0 until then.
+    std::uint64_t FirstFrameMs() const { return m_firstFrameMs; }
+
+private:
+    SdlHost();
+
+    std::unique_ptr<class X11Pointer> m_x11;  // the X connection for the pointer, when the display is X11
+    std::uint64_t m_openedMs = 0;
+    std::uint64_t m_firstFrameMs = 0;
+};
+
+}  // namespace host

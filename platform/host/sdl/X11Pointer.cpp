@@ -1,0 +1,29 @@
+#include "host/sdl/X11Pointer.h"
+
+#include <X11/Xlib.h>
+
+namespace host {
+
+std::unique_ptr<X11Pointer> X11Pointer::Open()
+{
+    Display* display = XOpenDisplay(nullptr);
+    return display ? std::unique_ptr<X11Pointer>(new X11Pointer(display)) : nullptr;
+}
+
+X11Pointer::~X11Pointer()
+{
+    XCloseDisplay(static_cast<Display*>(m_display));
+}
+
+std::optional<Point> X11Pointer::Query() const
+{
+    auto* display = static_cast<Display*>(m_display);
+    ::Window root, child;
+    int rootX, rootY, winX, winY;
+    unsigned int mask;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY, &mask))
+        return std::nullopt;
+    return Point{rootX, rootY};
+}
+
+}  // namespace host

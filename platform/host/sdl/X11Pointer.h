@@ -1,0 +1,25 @@
+#pragma once
+// The pointer's true position on an X server, asked of the server itself: SDL's cached global
+// pointer misses warps made by other programs. Kept apart so that Xlib's macros stay here.
+
+#include "host/Host.h"
+
+#include <memory>
+
+namespace host {
+
+class X11Pointer {
+public:
+    // Null when there is no X server to ask.
+    static std::unique_ptr<X11Pointer> Open();
+    ~X11Pointer();
+
+    // On the whole X screen (all monitors); nothing when the server does not answer.
+    std::optional<Point> Query() const;
+
+private:
+    explicit X11Pointer(void* display) : m_display(display) {}
+    void* m_display;
+};
+
+}  // namespace host

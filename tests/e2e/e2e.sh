@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# End-to-end: the real zorbo binary on a real X server (Xvfb), driven with xdotool, seen through
+# screenshots, the library's trace and the sound written by SDL's disk audio driver.
+#   e2e.sh ZORBO SOURCE_DIR OUT_DIR CASE      CASE: mouse | startup-failures | about
+set -euo pipefail
+zorbo=$1 source=$2 out=$3 case=$4
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+
+fail() { echo "FAIL [$case]: $*" >&2; exit 1; }
+
+# A private X server on a free display number.
+for n in $(seq 90 140); do [ -e /tmp/.X$n-lock ] || { display=":$n"; break; }; done
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+export DISPLAY=$display
+for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
+
+# The dialog's client area: 268 × 165 dialog units of 7 × 13 pixels per 4 × 8 units.
+ignition_x=234 ignition_y=243
+
+start_zorbo() {   # env assignments...; runs zorbo in the background from the source tree
+    ( cd "$source" && env "$@" "$zorbo" >"$work/stdout" 2>"$work/stderr"; echo $? >"$work/exit" ) &
+}
+window() {        # NAME: waits for a window of that exact name and prints its id
+    local id
+    id=$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1) || fail "no window named \"$1\""
+    echo "$id"
+}
+focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.1; }
+key() { focus "$1"; xdotool key "$2"; }
+click_at() {      # WINDOW X Y, in the window's client pixels
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+exited() {        # waits for zorbo to end and prints its exit code
+    for _ in $(seq 100); do [ -s "$work/exit" ] && { cat "$work/exit"; return; }; sleep 0.1; done
+    fail "zorbo did not end"
+}
+periods() { { grep -o 'change effect="Engine" period=[0-9]*' "$work/trace" || true; } | sed 's/.*=//' | tr '\n' ' '; }
+pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
+
+case $case in
+mouse)
+    start_zorbo TVX_TRACE="$work/trace" TVX_DEVICE=auto SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw"
+    main=$(window "Zorbo - Tavrin Palpira Mouse")
+    xdotool mousemove --window "$main" $ignition_x $ignition_y click 1 mousemove 512 0
+    sleep 2
+    rising=$(periods)
+    [ "$rising" = "31 24 18 13 9 5 3 " ] || fail "rising periods were \"$rising\""
+    import -window "$main" "$out/e2e-mouse-revving.png"
+    # The gauge is lit up to 140 degrees: bright green at its left, bright red past the redline.
+    [ "$(pixel "$out/e2e-mouse-revving.png" 90 150)" = "0,255,0" ] || fail "the gauge's green range is not lit"
+    # The sound plays the current period, 3 ms: 333 Hz.
+    sleep 0.5
+    seconds=$(( $(stat -c %s "$work/sound.raw") / 96000 ))
+    found=$("$source/tools/analyse-sound" "$work/sound.raw" --from $((seconds - 1)) --to "$seconds" | sed 's/fundamental=\([0-9.]*\).*/\1/')
+    awk -v f="$found" 'BEGIN { exit !(f > 333.33 * 0.98 && f < 333.33 * 1.02) }' || fail "the sound's fundamental is $found Hz, not 333 Hz"
+    xdotool mousemove 512 767
+    sleep 1
+    falling=$(periods)
+    [[ "$falling" == "$rising"5\ * ]] || fail "the periods did not fall again: $falling"
+    key "$main" Escape
+    [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit")"
+    tail -n 3 "$work/trace" | sed 's/^[0-9]* //' | tr '\n' '|' | grep -qx 'destroy effect="Engine"|close|release|' \
+        || fail "the trace ends $(tail -n 3 "$work/trace" | tr '\n' '|')"
+    ;;
+startup-failures)
+    start_zorbo TVX_DEVICE=none
+    box=$(window "Device Error")
+    import -window "$box" "$out/e2e-device-error.png"
+    key "$box" Return
+    key "$(window Zorbo)" Escape
+    [ "$(exited)" = 0 ] || fail "exit code after Device Error"
+    rm -f "$work/exit"
+
+    start_zorbo TVX_PROJECT_PATH=/nonexistent
+    box=$(window "Missing Resource")
+    import -window "$box" "$out/e2e-missing-resource.png"
+    key "$box" Return
+    key "$(window "Zorbo - Tavrin Palpira Mouse")" Escape
+    [ "$(exited)" = 0 ] || fail "exit code after Missing Resource"
+    rm -f "$work/exit"
+
+    start_zorbo TVX_DEVICE=sim:kind=4
+    box=$(window "Unknown Device")
+    key "$box" Return
+    key "$(window Zorbo)" Escape
+    [ "$(exited)" = 0 ] || fail "exit code after Unknown Device"
+    ;;
+about)
+    start_zorbo TVX_TRACE="$work/trace" TVX_DEVICE=sim:mouse
+    main=$(window "Zorbo - Tavrin Palpira Mouse")
+    # Idle at the bottom of the screen; the throttle goes up only once the About box is open.
+    xdotool mousemove --window "$main" $ignition_x $ignition_y click 1 mousemove 512 767
+    sleep 0.3
+    # Alt+Space opens the system menu; its last item is the About entry.
+    key "$main" alt+space
+    sleep 0.3
+    xdotool key Up Return
+    about=$(window "About zorbo")
+    before=$(periods)
+    xdotool mousemove 512 0
+    sleep 1
+    after=$(periods)
+    [[ "$after" == "$before"*" 3 " ]] || fail "the engine did not rev behind the About box: \"$before\" then \"$after\""
+    import -window "$about" "$out/e2e-about.png"
+    key "$about" Return
+    key "$main" Escape
+    [ "$(exited)" = 0 ] || fail "exit code after the About box"
+    ;;
+*) fail "unknown case" ;;
+esac
+echo "ok [$case]"
