@@ -40,13 +40,14 @@ bool ApplySimulatedItem(SimulatedDeviceState& sim, const std::string& item, std:
         if (value == "device") sim.faults.createDevice = true;
         else if (value == "effect-create") sim.faults.createEffect = true;
         else if (value == "effect-start") sim.faults.startEffect = true;
+        else if (value == "effect-change") sim.faults.changeEffect = true;
         else if (value == "axis-x") sim.joystick->faults.xRange = true;
         else if (value == "axis-y") sim.joystick->faults.yRange = true;
         else if (value == "state-lost") sim.joystick->faults.inputLost = true;
         else if (value == "state-error") sim.joystick->faults.stateError = true;
         else {
             error = "sim: unknown fault \"" + value +
-                    "\" (device, axis-x, axis-y, effect-create, effect-start, state-lost, state-error)";
+                    "\" (device, axis-x, axis-y, effect-create, effect-start, effect-change, state-lost, state-error)";
             return false;
         }
     } else {

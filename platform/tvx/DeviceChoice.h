@@ -7,7 +7,8 @@
 //   none          no device at all
 //   sim[:ITEM,...] a simulated device, ITEMs being
 //                 mouse | joystick=NAME | kind=N | name=NAME |
-//                 fault=device|axis-x|axis-y|effect-create|effect-start|state-lost|state-error
+//                 fault=device|axis-x|axis-y|effect-create|effect-start|effect-change|
+//                       state-lost|state-error
 
 #include "tvx/SimulatedDevice.h"
 

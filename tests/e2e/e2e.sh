@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end: the real zorbo binary on a real X server (Xvfb), driven with xdotool, seen through
 # screenshots, the library's trace and the sound written by SDL's disk audio driver.
-#   e2e.sh ZORBO SOURCE_DIR OUT_DIR CASE      CASE: mouse | startup-failures | about
+#   e2e.sh ZORBO ZORBO_SCRIPT SOURCE_DIR OUT_DIR CASE
+#   CASE: mouse | startup-failures | about | no-display
 set -euo pipefail
-zorbo=$1 source=$2 out=$3 case=$4
+zorbo=$1 zorbo_script=$2 source=$3 out=$4 case=$5
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -37,6 +38,17 @@ exited() {        # waits for zorbo to end and prints its exit code
     fail "zorbo did not end"
 }
 periods() { { grep -o 'change effect="Engine" period=[0-9]*' "$work/trace" || true; } | sed 's/.*=//' | tr '\n' ' '; }
+# A box on screen must be, pixel for pixel, what the scenario runner draws for the same start-up
+# on the headless host: same caption, text, icon and button.
+same_as_headless() {   # WINDOW NAME SCRIPT-SETUP-LINES...
+    local window=$1 name=$2; shift 2
+    import -window "$window" "$out/e2e-$name.png"
+    printf '%s\n' "$@" start "snapshot $out/headless-$name.png" "key Return" "key Escape" >"$work/$name.zs"
+    "$zorbo_script" "$work/$name.zs" >/dev/null 2>&1 || fail "zorbo-script could not draw $name"
+    local differ
+    differ=$(compare -metric AE "$out/e2e-$name.png" "$out/headless-$name.png" null: 2>&1) || true
+    [ "$differ" = 0 ] || fail "the $name box on screen differs from the headless one in $differ pixels"
+}
 pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
 
 case $case in
@@ -67,7 +79,7 @@ mouse)
 startup-failures)
     start_zorbo TVX_DEVICE=none
     box=$(window "Device Error")
-    import -window "$box" "$out/e2e-device-error.png"
+    same_as_headless "$box" device-error "device none"
     key "$box" Return
     key "$(window Zorbo)" Escape
     [ "$(exited)" = 0 ] || fail "exit code after Device Error"
@@ -75,7 +87,7 @@ startup-failures)
 
     start_zorbo TVX_PROJECT_PATH=/nonexistent
     box=$(window "Missing Resource")
-    import -window "$box" "$out/e2e-missing-resource.png"
+    same_as_headless "$box" missing-resource "device mouse" "project missing"
     key "$box" Return
     key "$(window "Zorbo - Tavrin Palpira Mouse")" Escape
     [ "$(exited)" = 0 ] || fail "exit code after Missing Resource"
@@ -83,6 +95,7 @@ startup-failures)
 
     start_zorbo TVX_DEVICE=sim:kind=4
     box=$(window "Unknown Device")
+    same_as_headless "$box" unknown-device "device kind 4"
     key "$box" Return
     key "$(window Zorbo)" Escape
     [ "$(exited)" = 0 ] || fail "exit code after Unknown Device"
@@ -107,6 +120,14 @@ about)
     key "$about" Return
     key "$main" Escape
     [ "$(exited)" = 0 ] || fail "exit code after the About box"
+    ;;
+no-display)
+    # No X server: one line saying what is missing and how to run it, and a failing exit code.
+    code=0
+    ( cd "$source" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$zorbo" >"$work/stdout" 2>"$work/stderr" ) || code=$?
+    [ "$code" != 0 ] || fail "zorbo without a display exited with 0"
+    [ "$(wc -l <"$work/stderr")" = 1 ] || fail "zorbo without a display said: $(cat "$work/stderr")"
+    grep -q 'no display.*xvfb-run' "$work/stderr" || fail "the message does not say how to run: $(cat "$work/stderr")"
     ;;
 *) fail "unknown case" ;;
 esac

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace host {
@@ -94,6 +95,18 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set); run Zorbo in a desktop "
+                "session, or under a virtual X server: xvfb-run ./scripts/run";
+        return nullptr;
+    }
+    // Only X is there to try; asking Wayland as well would only add its own complaint.
+    if (!set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display could be opened (") + SDL_GetError() +
                 "); run Zorbo in a desktop session, or under a virtual X server: xvfb-run ./scripts/run";
@@ -102,8 +115,13 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        error = std::string("the video driver \"") + driver + "\" shows nothing; unset SDL_VIDEODRIVER and run "
-                "Zorbo on a display (or under xvfb-run)";
+        if (set("SDL_VIDEODRIVER"))
+            error = std::string("the video driver \"") + driver + "\" shows nothing; unset SDL_VIDEODRIVER and run "
+                    "Zorbo on a display (or under xvfb-run)";
+        else
+            error = std::string("no display could be opened (DISPLAY=") + (set("DISPLAY") ? std::getenv("DISPLAY") : "") +
+                    ", WAYLAND_DISPLAY=" + (set("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "") +
+                    "); run Zorbo in a desktop session, or under a virtual X server: xvfb-run ./scripts/run";
         return nullptr;
     }
     std::unique_ptr<SdlHost> host(new SdlHost);
