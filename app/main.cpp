@@ -30,9 +30,8 @@ int main()
     }
     if (timerLog) {
         afx::WindowManager::Get().onTimer = [&](UINT_PTR id, std::uint64_t deadline, std::uint64_t now) {
-            std::fprintf(timerLog, "%lu %llu %llu %llu\n", static_cast<unsigned long>(id),
-                         static_cast<unsigned long long>(deadline), static_cast<unsigned long long>(now),
-                         static_cast<unsigned long long>(display->FirstFrameMs()));
+            std::fprintf(timerLog, "%lu %llu %llu\n", static_cast<unsigned long>(id),
+                         static_cast<unsigned long long>(deadline), static_cast<unsigned long long>(now));
         };
     }
 
@@ -42,8 +41,9 @@ int main()
     if (timerLog)
         std::fclose(timerLog);
     if (std::getenv("ZORBO_STATS"))
-        std::fprintf(stderr, "zorbo: first frame %llu ms after the display opened\n",
-                     static_cast<unsigned long long>(display->FirstFrameMs()));
+        std::fprintf(stderr, "zorbo: first frame %llu ms after the display opened, at %llu ms since the epoch\n",
+                     static_cast<unsigned long long>(display->FirstFrameMs()),
+                     static_cast<unsigned long long>(display->FirstFrameWallMs()));
     tvx::ResetLibrary();
     return code;
 }

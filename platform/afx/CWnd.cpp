@@ -26,27 +26,31 @@ constexpr COLORREF kDesktop = RGB(0, 128, 128);
 
 namespace afx {
 
+void ComposeChild(gdi::Surface& composed, CWnd& child)
+{
+    RECT r;
+    child.GetWindowRect(&r);
+    const gdi::Surface& s = child.Surface();
+    const int left = std::max<int>(r.left, 0);
+    const int right = std::min<int>(r.left + s.Width(), composed.Width());
+    if (left >= right)
+        return;
+    for (int y = 0; y < s.Height(); ++y) {
+        const int ty = r.top + y;
+        if (ty < 0 || ty >= composed.Height())
+            continue;
+        std::copy(s.Row(y) + (left - r.left), s.Row(y) + (right - r.left), composed.Row(ty) + left);
+    }
+}
+
 gdi::Surface Compose(CWnd& top)
 {
     gdi::Surface composed = top.Surface();
     if (top.IsIconic())
         return composed;
     for (CWnd* child : top.Children()) {
-        if (!child->IsWindowVisible())
-            continue;
-        RECT r;
-        child->GetWindowRect(&r);
-        const gdi::Surface& s = child->Surface();
-        for (int y = 0; y < s.Height(); ++y) {
-            int ty = r.top + y;
-            if (ty < 0 || ty >= composed.Height())
-                continue;
-            for (int x = 0; x < s.Width(); ++x) {
-                int tx = r.left + x;
-                if (tx >= 0 && tx < composed.Width())
-                    composed.Row(ty)[tx] = s.Row(y)[x];
-            }
-        }
+        if (child->IsWindowVisible())
+            ComposeChild(composed, *child);
     }
     return composed;
 }

@@ -17,6 +17,8 @@ class CMenu;
 namespace afx {
 // The pixels of a top-level window as they are seen: its surface with its visible children over it.
 gdi::Surface Compose(CWnd& top);
+// Copies `child`'s surface over `composed` where the child lies in its top-level window.
+void ComposeChild(gdi::Surface& composed, CWnd& child);
 // The client size of a minimised window.
 inline constexpr int kIconicSize = 36;
 }  // namespace afx
@@ -76,6 +78,8 @@ public:
 
     // For the framework.
     gdi::Surface& Surface() { return m_surface; }
+    // A top-level window as last presented, its children drawn over it.
+    gdi::Surface& Presented() { return m_presented; }
     RECT ClientOrigin() const;  // the client area within the window's surface
     bool NeedsPaint() const { return m_invalid; }
     void Validate() { m_invalid = false; }
@@ -111,6 +115,7 @@ private:
     RECT m_rect{};  // in the parent's client coordinates; a top-level window's is (0, 0, w, h)
     RECT m_restoredRect{};
     gdi::Surface m_surface;
+    gdi::Surface m_presented;
     bool m_invalid = false;
     bool m_drawn = false;
     bool m_iconic = false;

@@ -278,13 +278,20 @@ void WindowManager::PresentChanged()
 
 void WindowManager::Present(CWnd* top)
 {
-    bool changed = top->TakeDrawn();
+    // The whole window when it drew itself; else only the children that drew, over what was
+    // presented last time.
+    gdi::Surface& presented = top->Presented();
+    const bool whole = top->TakeDrawn() || presented.Width() != top->Surface().Width() ||
+                       presented.Height() != top->Surface().Height();
     std::vector<host::Rect> rects;
-    if (changed)
-        rects.push_back({0, 0, top->Surface().Width(), top->Surface().Height()});
+    if (whole) {
+        presented = afx::Compose(*top);
+        rects.push_back({0, 0, presented.Width(), presented.Height()});
+    }
     if (!top->IsIconic()) {
         for (CWnd* child : top->Children()) {
-            if (child->TakeDrawn() && child->IsWindowVisible()) {
+            if (child->TakeDrawn() && child->IsWindowVisible() && !whole) {
+                ComposeChild(presented, *child);
                 RECT r;
                 child->GetWindowRect(&r);
                 rects.push_back({r.left, r.top, r.right, r.bottom});
@@ -293,8 +300,7 @@ void WindowManager::Present(CWnd* top)
     }
     if (rects.empty() || !top->IsWindowVisible() || !top->HostWindow())
         return;
-    gdi::Surface composed = afx::Compose(*top);
-    host::Image image{composed.Width(), composed.Height(), composed.Width(), composed.Row(0)};
+    host::Image image{presented.Width(), presented.Height(), presented.Width(), presented.Row(0)};
     host::Current().Present(top->HostWindow(), image, rects);
 }
 

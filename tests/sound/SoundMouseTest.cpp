@@ -123,7 +123,7 @@ TEST_F(SoundMouseTest, PlaysThroughTheDiskDriver)
     EXPECT_EQ(mouse->Kind(), 2);
     EXPECT_EQ(mouse->Name(), "Tavrin Palpira Mouse");
     EXPECT_TRUE(sound.HasSound());
-    EXPECT_FALSE(sound.SoundRunning()) << "paused while nothing plays";
+    EXPECT_FALSE(sound.SoundRunning()) << "closed while nothing plays";
 
     const auto handle = mouse->CreateEffect(Engine(50000), error);
     ASSERT_TRUE(handle) << error;

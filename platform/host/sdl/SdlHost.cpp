@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 #include <cstdlib>
 #include <cstring>
@@ -178,6 +180,7 @@ WindowId SdlHost::CreateWindow(const std::string& title, int width, int height)
 
 void SdlHost::DestroyWindow(WindowId window)
 {
+    m_surfaces.erase(window);
     if (SDL_Window* w = SDL_GetWindowFromID(window))
         SDL_DestroyWindow(w);
 }
@@ -238,26 +241,36 @@ void SdlHost::Present(WindowId window, const Image& image, const std::vector<Rec
     SDL_Surface* surface = SDL_GetWindowSurface(w);
     if (!surface)
         return;
-    int width = std::min(image.width, surface->w);
-    int height = std::min(image.height, surface->h);
-    if (width <= 0 || height <= 0)
-        return;
-    if (SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_XRGB8888, image.pixels, image.stride * 4,
-                          surface->format->format, surface->pixels, surface->pitch) != 0)
-        return;
+    const int width = std::min(image.width, surface->w);
+    const int height = std::min(image.height, surface->h);
+    const int bytesPerPixel = surface->format->BytesPerPixel;
+    // A window surface that SDL made anew (the window was resized) holds nothing yet.
+    std::vector<Rect> whole;
+    if (std::exchange(m_surfaces[window], surface) != surface) {
+        whole.push_back({0, 0, width, height});
+    }
     std::vector<SDL_Rect> rects;
-    for (const Rect& r : changed) {
+    for (const Rect& r : whole.empty() ? changed : whole) {
         SDL_Rect rect{std::max(r.left, 0), std::max(r.top, 0), 0, 0};
         rect.w = std::min(r.right, width) - rect.x;
         rect.h = std::min(r.bottom, height) - rect.y;
-        if (rect.w > 0 && rect.h > 0)
+        if (rect.w <= 0 || rect.h <= 0)
+            continue;
+        const std::uint32_t* from = image.pixels + static_cast<std::ptrdiff_t>(rect.y) * image.stride + rect.x;
+        auto* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(rect.y) * surface->pitch +
+                   static_cast<std::ptrdiff_t>(rect.x) * bytesPerPixel;
+        if (SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_XRGB8888, from, image.stride * 4,
+                              surface->format->format, to, surface->pitch) == 0)
             rects.push_back(rect);
     }
     if (rects.empty())
         return;
     SDL_UpdateWindowSurfaceRects(w, rects.data(), static_cast<int>(rects.size()));
-    if (!m_firstFrameMs)
+    if (!m_firstFrameMs) {
         m_firstFrameMs = std::max<std::uint64_t>(SDL_GetTicks64() - m_openedMs, 1);
+        const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+        m_firstFrameWallMs = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
+    }
 }
 
 std::optional<InputEvent> SdlHost::NextEvent(std::optional<std::uint64_t> deadlineMs)

@@ -4,8 +4,11 @@
 
 #include "host/Host.h"
 
+#include <map>
 #include <memory>
 #include <string>
+
+struct SDL_Surface;
 
 namespace host {
 
@@ -32,6 +35,8 @@ public:
 
     // Milliseconds from the host's opening to the first image on screen; 0 until then.
     std::uint64_t FirstFrameMs() const { return m_firstFrameMs; }
+    // When the first frame reached the screen, in milliseconds since the epoch; 0 before.
+    std::uint64_t FirstFrameWallMs() const { return m_firstFrameWallMs; }
 
 private:
     SdlHost();
@@ -39,6 +44,8 @@ private:
     std::unique_ptr<class X11Pointer> m_x11;  // the X connection for the pointer, when the display is X11
     std::uint64_t m_openedMs = 0;
     std::uint64_t m_firstFrameMs = 0;
+    std::uint64_t m_firstFrameWallMs = 0;
+    std::map<WindowId, SDL_Surface*> m_surfaces;  // each window's surface at its last Present
 };
 
 }  // namespace host

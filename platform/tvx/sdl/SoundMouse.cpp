@@ -21,24 +21,17 @@ void SDLCALL FillAudio(void* userdata, Uint8* stream, int bytes)
 
 SoundMouse::SoundMouse() : m_synth(kSampleRate)
 {
+    // Opened once now, to say at once when there is no sound; closed again until something plays.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         m_audioInitialised = true;
-        SDL_AudioSpec want{};
-        want.freq = kSampleRate;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = kBufferFrames;
-        want.callback = FillAudio;
-        want.userdata = &m_synth;
-        // No changes allowed: SDL converts to whatever the hardware wants.
-        m_audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (OpenAudio()) {
+            SDL_CloseAudioDevice(m_audio);
+            m_audio = 0;
+            m_hasSound = true;
+            return;
+        }
     }
-    if (m_audio == 0) {
-        Report(std::string("no sound: ") + SDL_GetError() + "; the engine runs silently");
-        if (m_audioInitialised)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        m_audioInitialised = false;
-    }
+    NoSound();
 }
 
 SoundMouse::~SoundMouse()
@@ -49,6 +42,29 @@ SoundMouse::~SoundMouse()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool SoundMouse::OpenAudio()
+{
+    SDL_AudioSpec want{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = kBufferFrames;
+    want.callback = FillAudio;
+    want.userdata = &m_synth;
+    // No changes allowed: SDL converts to whatever the hardware wants.
+    m_audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    return m_audio != 0;
+}
+
+void SoundMouse::NoSound()
+{
+    Report(std::string("no sound: ") + SDL_GetError() + "; the engine runs silently");
+    m_hasSound = false;
+    if (m_audioInitialised)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_audioInitialised = false;
+}
+
 std::optional<EffectHandle> SoundMouse::CreateEffect(const EffectParams& params, std::string& error)
 {
     return m_synth.Create(params, error);
@@ -57,36 +73,45 @@ std::optional<EffectHandle> SoundMouse::CreateEffect(const EffectParams& params,
 bool SoundMouse::StartEffect(EffectHandle effect, std::uint32_t iterations, std::string&)
 {
     m_synth.Start(effect, iterations);
-    UpdatePause();
+    UpdateSound();
     return true;
 }
 
 void SoundMouse::StopEffect(EffectHandle effect)
 {
     m_synth.Stop(effect);
-    UpdatePause();
+    UpdateSound();
 }
 
 bool SoundMouse::ChangeEffect(EffectHandle effect, const EffectParams& params, std::string&)
 {
     m_synth.Change(effect, params);
-    UpdatePause();
+    UpdateSound();
     return true;
 }
 
 void SoundMouse::DestroyEffect(EffectHandle effect)
 {
     m_synth.Destroy(effect);
-    UpdatePause();
+    UpdateSound();
 }
 
-void SoundMouse::UpdatePause()
+void SoundMouse::UpdateSound()
 {
-    const bool pause = !m_synth.Sounding();
-    if (m_audio == 0 || pause == m_paused)
+    const bool sounding = m_synth.Sounding();
+    if (!m_hasSound || sounding == (m_audio != 0))
         return;
-    SDL_PauseAudioDevice(m_audio, pause ? 1 : 0);
-    m_paused = pause;
+    if (sounding) {
+        if (!OpenAudio()) {
+            NoSound();
+            return;
+        }
+        SDL_PauseAudioDevice(m_audio, 0);
+    } else {
+        // Closed rather than paused: a paused device's thread still wakes for every buffer.
+        SDL_CloseAudioDevice(m_audio);
+        m_audio = 0;
+    }
 }
 
 std::unique_ptr<DeviceBackend> OpenSoundMouse(std::string&)

@@ -4,9 +4,9 @@
 // and the effects are kept as if they played, and the missing sound is reported once, when the
 // device opens.
 //
-// The sound device is paused while no periodic effect plays. SDL 2 keeps its sound thread
-// writing silence while paused (every 10 ms); only closing would stop it, and closing and
-// reopening would restart SDL's disk output file, which end-to-end tests read.
+// The sound device is open only while a periodic effect sounds: SDL keeps the thread of an open
+// device waking for every buffer even while paused. Each opening starts SDL's disk output file
+// afresh, so a recording covers the sound since the last start.
 
 #include "tvx/DeviceBackend.h"
 #include "tvx/sdl/Synth.h"
@@ -34,19 +34,22 @@ public:
     bool ChangeEffect(EffectHandle effect, const EffectParams& params, std::string& error) override;
     void DestroyEffect(EffectHandle effect) override;
 
-    // Whether a sound device is open, and whether it is unpaused.
-    bool HasSound() const { return m_audio != 0; }
-    bool SoundRunning() const { return m_audio != 0 && !m_paused; }
+    // Whether there is a sound device, and whether it is open and playing now.
+    bool HasSound() const { return m_hasSound; }
+    bool SoundRunning() const { return m_audio != 0; }
     const Synth& Voices() const { return m_synth; }
 
 private:
-    // A finite effect ends on the sound thread; the pause follows at the next call.
-    void UpdatePause();
+    // Opens the device while something sounds and closes it when nothing does. A finite effect
+    // ends on the sound thread; the closing follows at the next call.
+    void UpdateSound();
+    bool OpenAudio();
+    void NoSound();  // says once that there is no sound, and plays silently from now on
 
     Synth m_synth;
     bool m_audioInitialised = false;
-    std::uint32_t m_audio = 0;  // SDL_AudioDeviceID, 0 when silent
-    bool m_paused = true;
+    bool m_hasSound = false;
+    std::uint32_t m_audio = 0;  // SDL_AudioDeviceID while open, else 0
 };
 
 // A DeviceFactory that always opens the sound mouse, silent if need be.
