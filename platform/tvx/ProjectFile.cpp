@@ -405,7 +405,11 @@ std::vector<fs::path> ProjectCandidates(const std::string& name) {
     const fs::path current = fs::current_path(error);
     directories.push_back(error ? fs::path(".") : current);
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    if (!error) directories.push_back(executable.parent_path());
+    if (!error) {
+        directories.push_back(executable.parent_path());
+        // The data directory of an installation moved elsewhere as a whole (bin/ next to share/).
+        directories.push_back(executable.parent_path().parent_path() / "share" / "zorbo");
+    }
     directories.emplace_back(ZORBO_DATA_DIR);
 
     std::vector<fs::path> candidates;

@@ -2,7 +2,7 @@
 # End-to-end: the real zorbo binary on a real X server (Xvfb), driven with xdotool, seen through
 # screenshots, the library's trace and the sound written by SDL's disk audio driver.
 #   e2e.sh ZORBO ZORBO_SCRIPT SOURCE_DIR OUT_DIR CASE
-#   CASE: mouse | startup-failures | about | no-display
+#   CASE: mouse | startup-failures | about | no-display | installed
 set -euo pipefail
 zorbo=$1 zorbo_script=$2 source=$3 out=$4 case=$5
 mkdir -p "$out"
@@ -128,6 +128,25 @@ no-display)
     [ "$code" != 0 ] || fail "zorbo without a display exited with 0"
     [ "$(wc -l <"$work/stderr")" = 1 ] || fail "zorbo without a display said: $(cat "$work/stderr")"
     grep -q 'no display.*xvfb-run' "$work/stderr" || fail "the message does not say how to run: $(cat "$work/stderr")"
+    ;;
+installed)
+    # Installed under a prefix of its own, run from an empty directory: the project file is
+    # found in the installation's data directory.
+    build=$(cd "$(dirname "$zorbo")/.." && pwd)
+    cmake --install "$build" --prefix "$work/prefix" >/dev/null || fail "cmake --install failed"
+    for file in bin/zorbo share/zorbo/zorbo.tvp share/applications/zorbo.desktop \
+                share/icons/hicolor/48x48/apps/zorbo.png; do
+        [ -s "$work/prefix/$file" ] || fail "the installation has no $file"
+    done
+    [ "$(identify -format %wx%h "$work/prefix/share/icons/hicolor/48x48/apps/zorbo.png")" = 48x48 ] \
+        || fail "the installed icon is not 48 × 48"
+    mkdir "$work/elsewhere"
+    ( cd "$work/elsewhere" && TVX_DEVICE=sim:mouse "$work/prefix/bin/zorbo" >"$work/stdout" 2>"$work/stderr"; echo $? >"$work/exit" ) &
+    main=$(window "Zorbo - Tavrin Palpira Mouse")
+    sleep 0.5
+    ! xdotool search --name '^Missing Resource$' >/dev/null || fail "the installed program did not find zorbo.tvp"
+    key "$main" Escape
+    [ "$(exited)" = 0 ] || fail "the installed program exited with $(cat "$work/exit")"
     ;;
 *) fail "unknown case" ;;
 esac

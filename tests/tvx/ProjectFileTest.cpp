@@ -392,9 +392,11 @@ TEST_F(ProjectFileOnDisk, BareNameLooksInCurrentDirectoryFirst) {
     {
         CurrentDirectory inside(dir_);
         const std::vector<fs::path> candidates = ProjectCandidates(name);
-        ASSERT_EQ(candidates.size(), 3u);
+        ASSERT_EQ(candidates.size(), 4u);
         EXPECT_EQ(candidates[0], fs::current_path() / name);
         EXPECT_EQ(candidates[1], exeDir / name);
+        EXPECT_EQ(candidates[2], exeDir.parent_path() / "share" / "zorbo" / name);
+        EXPECT_EQ(candidates[3], fs::path(ZORBO_DATA_DIR) / name);
 
         Write(name, kValid);
         const ProjectLoad load = LoadProjectFile(name);

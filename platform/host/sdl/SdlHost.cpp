@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <utility>
 
 #include <cstdlib>
@@ -139,9 +140,15 @@ SdlHost::~SdlHost()
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+std::uint64_t SdlHost::NowUs() const
+{
+    const auto since = std::chrono::steady_clock::now() - m_epoch;
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(since).count());
+}
+
 std::uint64_t SdlHost::NowMs() const
 {
-    return SDL_GetTicks64();
+    return NowUs() / 1000;
 }
 
 std::optional<Point> SdlHost::PointerPosition() const
@@ -281,25 +288,34 @@ std::optional<InputEvent> SdlHost::NextEvent(std::optional<std::uint64_t> deadli
         if (!deadlineMs) {
             got = SDL_WaitEvent(&event);
         } else {
-            std::uint64_t now = SDL_GetTicks64();
-            if (*deadlineMs <= now) {
+            const std::uint64_t now = NowUs();
+            const std::uint64_t due = *deadlineMs * 1000;
+            if (due <= now) {
                 got = SDL_PollEvent(&event);
+                if (!got)
+                    return std::nullopt;
+            } else if (due - now >= 1000) {
+                // SDL waits in whole milliseconds and may wake up to one early: the rest of
+                // the wait is left to the next turn.
+                const std::uint64_t waitMs = std::min<std::uint64_t>((due - now) / 1000, 1 << 30);
+                got = SDL_WaitEventTimeout(&event, static_cast<int>(waitMs));
             } else {
-                // Whole milliseconds, rounded up, or the loop would wake early and spin.
-                std::uint64_t wait = *deadlineMs - now;
-                got = SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::uint64_t>(wait, 1 << 30)));
+                // Less than a millisecond to go: look at the input once, then sleep the rest.
+                got = SDL_PollEvent(&event);
+                if (!got) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(due - now));
+                    continue;
+                }
             }
         }
         if (!got) {
-            if (deadlineMs && SDL_GetTicks64() >= *deadlineMs)
-                return std::nullopt;
             if (!deadlineMs)
                 return std::nullopt;
             continue;
         }
         if (auto translated = Translate(event))
             return translated;
-        if (deadlineMs && SDL_GetTicks64() >= *deadlineMs && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+        if (deadlineMs && NowUs() >= *deadlineMs * 1000 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
             return std::nullopt;
     }
 }

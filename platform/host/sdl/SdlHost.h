@@ -4,6 +4,7 @@
 
 #include "host/Host.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@ public:
     ~SdlHost() override;
 
     std::uint64_t NowMs() const override;
+    std::uint64_t NowUs() const;
     std::optional<Point> PointerPosition() const override;
     int PrimaryScreenHeight() const override;
 
@@ -45,6 +47,9 @@ private:
     std::uint64_t m_openedMs = 0;
     std::uint64_t m_firstFrameMs = 0;
     std::uint64_t m_firstFrameWallMs = 0;
+    // The host's clock: milliseconds since the display opened, read with microseconds so that a
+    // wait ends on its deadline rather than up to a millisecond after it.
+    std::chrono::steady_clock::time_point m_epoch = std::chrono::steady_clock::now();
     std::map<WindowId, SDL_Surface*> m_surfaces;  // each window's surface at its last Present
 };
 
