@@ -2,6 +2,7 @@
 
 #include "afx/CMenu.h"
 #include "afx/CPaintDC.h"
+#include "afx/Resources.h"
 #include "afx/SystemMenu.h"
 #include "afx/WindowManager.h"
 #include "afx/look/Edges.h"
@@ -92,8 +93,14 @@ BOOL CWnd::CreateWindowObject(CWnd* parent, const std::string& text, DWORD style
     ResizeSurface();
     m_invalid = true;
     Manager().Register(this);
-    if (IsTopLevel())
+    if (IsTopLevel()) {
         m_hostWindow = host::Current().CreateWindow(text, m_rect.right, m_rect.bottom);
+        // The application's icon (resource 128 by convention) until the window sets its own.
+        if (const gdi::IconSet* icons = afx::FindIcon(afx::kApplicationIconId); icons && m_hostWindow) {
+            const gdi::Icon& icon = icons->ForSize(32);
+            host::Current().SetIcon(m_hostWindow, host::Image{icon.width, icon.height, icon.width, icon.argb.data()});
+        }
+    }
     if ((style & WS_VISIBLE) && IsTopLevel())
         host::Current().Show(m_hostWindow, true);
     return TRUE;

@@ -47,6 +47,9 @@ void RegisterDialog(DialogTemplate dialog);
 const DialogTemplate* FindDialog(UINT id);
 void RegisterString(UINT id, std::string text);
 const std::string* FindString(UINT id);
+// The icon every top-level window shows in its title bar unless it sets another.
+inline constexpr UINT kApplicationIconId = 128;
+
 void RegisterIcon(UINT id, gdi::IconSet icons);
 const gdi::IconSet* FindIcon(UINT id);
 void RegisterVersion(VersionInfo version);

@@ -100,6 +100,35 @@ TEST_F(EngineDlgTest, MinimisedTheWindowShowsOnlyItsIconCentred)
          }});
 }
 
+TEST_F(EngineDlgTest, EveryWindowOnScreenShowsTheProgramsIcon)
+{
+    const gdi::Icon& icon = afx::FindIcon(IDR_MAINFRAME)->ForSize(32);
+    const auto expectIcons = [&](std::size_t windows) {
+        std::size_t shown = 0;
+        for (const auto& [id, window] : m_host.Windows()) {
+            if (!window.visible)
+                continue;
+            ++shown;
+            EXPECT_EQ(window.iconWidth, 32) << window.title;
+            EXPECT_EQ(window.icon, icon.argb) << window.title;
+        }
+        EXPECT_EQ(shown, windows);
+    };
+    Run({[&](CEngineDlg& d) { d.SendMessage(WM_SYSCOMMAND, 16); },
+         [&](CEngineDlg&) { expectIcons(2); },  // the main dialog and the About box
+         [this](CEngineDlg&) {
+             m_host.Push({host::InputEvent::Kind::KeyDown, afx::WindowManager::Get().ActiveModal()->HostWindow(), 0, 0, 1,
+                          VK_RETURN});
+         }});
+
+    m_sim->faults.createDevice = true;
+    Run({[&](CEngineDlg&) { expectIcons(1); },  // the "Device Error" box, before the dialog shows
+         [this](CEngineDlg&) {
+             m_host.Push({host::InputEvent::Kind::KeyDown, afx::WindowManager::Get().ActiveModal()->HostWindow(), 0, 0, 1,
+                          VK_RETURN});
+         }});
+}
+
 TEST_F(EngineDlgTest, TheSystemMenuGetsTheAboutEntryUnlessItsTextIsEmpty)
 {
     Run({[](CEngineDlg& d) {
