@@ -9,7 +9,14 @@ mkdir -p "$out"
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 
-fail() { echo "FAIL [$case]: $*" >&2; exit 1; }
+fail() {
+    echo "FAIL [$case]: $*" >&2
+    if [ -s "$work/stderr" ]; then
+        echo "zorbo's standard error:" >&2
+        tail -n 20 "$work/stderr" >&2
+    fi
+    exit 1
+}
 
 # A private X server on a free display number.
 for n in $(seq 90 140); do [ -e /tmp/.X$n-lock ] || { display=":$n"; break; }; done
