@@ -325,16 +325,13 @@ PalettedImage Render(const Layout& layout, const std::array<std::uint32_t, 256>&
 
 }  // namespace
 
-const std::vector<PalettedImage>& ZorboIconImages()
+std::vector<PalettedImage> RenderZorboIconImages()
 {
-    static const std::vector<PalettedImage> images = [] {
-        const auto palette = FixedPalette();
-        std::vector<PalettedImage> out;
-        for (const Layout& layout : kLayouts)
-            out.push_back(Render(layout, palette));
-        return out;
-    }();
-    return images;
+    const auto palette = FixedPalette();
+    std::vector<PalettedImage> out;
+    for (const Layout& layout : kLayouts)
+        out.push_back(Render(layout, palette));
+    return out;
 }
 
 gdi::Icon ToIcon(const PalettedImage& image)

@@ -21,7 +21,11 @@ struct PalettedImage {
     std::vector<bool> transparent;
 };
 
-// 16 × 16, 20 × 20, 32 × 32 and 48 × 48, in that order; built once, on first use.
+// 16 × 16, 20 × 20, 32 × 32 and 48 × 48, in that order. Drawing them takes tens of
+// milliseconds, so the build does it once (write-icon-data) and the program carries the result.
+std::vector<PalettedImage> RenderZorboIconImages();
+
+// The images as the build drew them: the same as RenderZorboIconImages(), ready at once.
 const std::vector<PalettedImage>& ZorboIconImages();
 
 // Opaque pixels get alpha 255 and their palette colour; transparent ones are 0x00000000.

@@ -79,11 +79,20 @@ void WindowManager::RunModalLoop(CWnd* window, const std::function<bool()>& done
     m_modal.push_back(window);
     if (onModal)
         onModal(window, true);
+    if (m_ending)
+        window->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
     while (!done())
         PumpOne();
     std::erase(m_modal, window);
     if (onModal)
         onModal(window, false);
+    // Ending everything: the window this one was modal to goes next, as its close box would.
+    if (m_ending) {
+        if (CWnd* outer = ActiveModal())
+            outer->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+        else
+            m_ending = false;
+    }
 }
 
 void WindowManager::PumpOne()
@@ -179,9 +188,12 @@ void WindowManager::HandleInput(const host::InputEvent& event)
 {
     using Kind = host::InputEvent::Kind;
     if (event.kind == Kind::End) {
-        // Nothing more will come: end the innermost modal window as its close box would.
-        if (CWnd* modal = ActiveModal())
+        // Nothing more will come, or the program was asked to quit: every modal window, the
+        // innermost first, ends as its close box would.
+        if (CWnd* modal = ActiveModal()) {
+            m_ending = true;
             modal->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+        }
         return;
     }
     CWnd* top = nullptr;

@@ -100,6 +100,7 @@ private:
     CWnd* m_focus = nullptr;
     CWnd* m_capture = nullptr;
     std::vector<CWnd*> m_modal;
+    bool m_ending = false;  // End came: modal windows close one after another
     std::vector<CWnd*> m_showPending;
     std::vector<Message> m_current;
 };

@@ -47,7 +47,7 @@ struct InputEvent {
         Minimize,    // the window manager minimised or restored the window
         Restore,
         Expose,      // the window's pixels were lost and must be presented again
-        End,         // no more input will come (a script has run out)
+        End,         // no more input will come (a script has run out, or the program was told to quit)
     };
     Kind kind;
     WindowId window = 0;

@@ -139,3 +139,42 @@ TEST_F(ModalTest, TheResultOfInitDialogDecidesTheFirstFocus)
 
 }  // namespace
 }  // namespace afxtest
+
+namespace afxtest {
+namespace {
+
+// The end of input (the program told to quit) closes every modal window, innermost first, as
+// their close boxes would; one that opens meanwhile closes at once; afterwards dialogs run again.
+TEST_F(ModalTest, OneEndClosesEveryModalWindowInnermostFirst)
+{
+    LogDialog outer(kOuter);
+    LogDialog inner(kInner, &outer);
+    std::vector<std::string> order;
+    outer.onCommand[kOpen] = [&] {
+        order.push_back("inner " + std::to_string(inner.DoModal()));
+        order.push_back("box " + std::to_string(outer.MessageBox("Opened while ending", "Late", MB_OK)));
+    };
+    int asked = 0;
+    m_host.SetFeeder([&] {
+        switch (++asked) {
+        case 1: Click(*outer.GetDlgItem(kOpen)); return true;
+        case 2:
+            EXPECT_EQ(Manager().ActiveModal(), &inner);
+            m_host.Push(host::InputEvent{Kind::End});
+            return true;
+        default:
+            ADD_FAILURE() << "input was asked for after the end";
+            outer.EndDialog(-2);
+            return false;
+        }
+    });
+    order.push_back("outer " + std::to_string(outer.DoModal()));
+    m_host.SetFeeder(nullptr);
+    EXPECT_THAT(order, ElementsAre("inner 2", "box 1", "outer 2"));  // IDCANCEL, IDOK, IDCANCEL
+
+    LogDialog again(kOuter);
+    Run(again, {[&] { EXPECT_EQ(Manager().ActiveModal(), &again); }});
+}
+
+}  // namespace
+}  // namespace afxtest

@@ -2,7 +2,7 @@
 # End-to-end: the real zorbo binary on a real X server (Xvfb), driven with xdotool, seen through
 # screenshots, the library's trace and the sound written by SDL's disk audio driver.
 #   e2e.sh ZORBO ZORBO_SCRIPT SOURCE_DIR OUT_DIR CASE
-#   CASE: mouse | startup-failures | about | no-display | installed
+#   CASE: mouse | startup-failures | about | signal | no-display | installed
 set -euo pipefail
 zorbo=$1 zorbo_script=$2 source=$3 out=$4 case=$5
 mkdir -p "$out"
@@ -127,6 +127,20 @@ about)
     key "$about" Return
     key "$main" Escape
     [ "$(exited)" = 0 ] || fail "exit code after the About box"
+    ;;
+signal)
+    # SIGTERM with the About box open over the running engine: both close and the teardown runs.
+    start_zorbo TVX_TRACE="$work/trace" TVX_DEVICE=sim:mouse
+    main=$(window "Zorbo - Tavrin Palpira Mouse")
+    xdotool mousemove --window "$main" $ignition_x $ignition_y click 1
+    key "$main" alt+space
+    sleep 0.3
+    xdotool key Up Return
+    window "About zorbo" >/dev/null
+    kill -TERM "$(xdotool getwindowpid "$main")"
+    [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit") after SIGTERM"
+    tail -n 3 "$work/trace" | sed 's/^[0-9]* //' | tr '\n' '|' | grep -qx 'destroy effect="Engine"|close|release|' \
+        || fail "the trace ends $(tail -n 3 "$work/trace" | tr '\n' '|')"
     ;;
 no-display)
     # No X server: one line saying what is missing and how to run it, and a failing exit code.

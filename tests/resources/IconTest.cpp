@@ -183,3 +183,17 @@ TEST(ZorboIcon, WritesAPictureOfAllSizes)
 }
 
 }  // namespace
+
+TEST(ZorboIcon, TheProgramCarriesExactlyWhatTheArtDraws)
+{
+    const auto& carried = ZorboIconImages();
+    const auto drawn = resources::RenderZorboIconImages();
+    ASSERT_EQ(carried.size(), drawn.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_EQ(carried[i].width, drawn[i].width);
+        EXPECT_EQ(carried[i].height, drawn[i].height);
+        EXPECT_EQ(carried[i].palette, drawn[i].palette);
+        EXPECT_EQ(carried[i].indices, drawn[i].indices);
+        EXPECT_EQ(carried[i].transparent, drawn[i].transparent);
+    }
+}

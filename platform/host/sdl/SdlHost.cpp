@@ -75,6 +75,8 @@ std::optional<InputEvent> Translate(const SDL_Event& e)
         event.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
         return event;
     }
+    case SDL_QUIT:  // SIGINT or SIGTERM: end as if every window's close box was used
+        return InputEvent{InputEvent::Kind::End};
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: return InputEvent{Kind::Close, e.window.windowID};
@@ -98,6 +100,8 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Closing a window is the framework's business; SDL_QUIT then means a signal only.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     const auto set = [](const char* name) {
         const char* value = std::getenv(name);
         return value && *value;
