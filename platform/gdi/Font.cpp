@@ -176,10 +176,16 @@ int Font::TextWidth(std::string_view utf8) const
 {
     if (utf8.empty())
         return 0;
+    std::string key(utf8);
+    if (auto known = m_widths.find(key); known != m_widths.end())
+        return known->second;
     int width = 0;
     int height = 0;
-    if (TTF_SizeUTF8(m_font, std::string(utf8).c_str(), &width, &height) != 0)
+    if (TTF_SizeUTF8(m_font, key.c_str(), &width, &height) != 0)
         return 0;
+    if (m_widths.size() >= kCacheLimit)
+        m_widths.clear();
+    m_widths.emplace(std::move(key), width);
     return width;
 }
 
@@ -187,8 +193,22 @@ Icon Font::Render(std::string_view utf8, COLORREF color) const
 {
     if (utf8.empty())
         return {};
+    auto key = std::make_pair(std::string(utf8), color);
+    if (auto known = m_renderings.find(key); known != m_renderings.end())
+        return known->second;
+    Icon icon = RenderUncached(key.first, color);
+    if (icon.argb.empty())
+        return icon;
+    if (m_renderings.size() >= kCacheLimit)
+        m_renderings.clear();
+    m_renderings.emplace(std::move(key), icon);
+    return icon;
+}
+
+Icon Font::RenderUncached(const std::string& utf8, COLORREF color) const
+{
     const SDL_Color fg{GetRValue(color), GetGValue(color), GetBValue(color), 255};
-    SDL_Surface* text = TTF_RenderUTF8_Blended(m_font, std::string(utf8).c_str(), fg);
+    SDL_Surface* text = TTF_RenderUTF8_Blended(m_font, utf8.c_str(), fg);
     if (!text) {
         // Only running out of memory gets here; the text goes missing but says why.
         std::fprintf(stderr, "zorbo: cannot render text: %s\n", TTF_GetError());

@@ -6,9 +6,13 @@
 #include "gdi/Icon.h"
 #include "win/WinTypes.h"
 
+#include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // DrawText formats, as the program passes them.
@@ -62,6 +66,7 @@ public:
 private:
     struct Library;
     Font(std::shared_ptr<Library> library, _TTF_Font* font, int pixelSize, bool bold);
+    Icon RenderUncached(const std::string& utf8, COLORREF color) const;
 
     std::shared_ptr<Library> m_library;  // outlives the font: TTF_Quit after the last close
     _TTF_Font* m_font;
@@ -69,6 +74,11 @@ private:
     bool m_bold;
     int m_height;
     int m_ascent;
+    // Dialogs draw the same few texts over and over (a label repainted on every engine tick):
+    // widths and renderings are kept, and forgotten all at once when there are too many.
+    static constexpr std::size_t kCacheLimit = 256;
+    mutable std::unordered_map<std::string, int> m_widths;
+    mutable std::map<std::pair<std::string, COLORREF>, Icon> m_renderings;
 };
 
 struct BaseUnits {

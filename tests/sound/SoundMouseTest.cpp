@@ -140,12 +140,12 @@ TEST_F(SoundMouseTest, PlaysThroughTheDiskDriver)
     mouse.reset();
     EXPECT_TRUE(m_messages.empty());
 
-    // Silence while paused, then the effect from its first sample, in whole 480-sample buffers.
+    // Silence while paused, then the effect from its first sample, in whole 960-sample buffers.
     const auto samples = ReadSamples(file);
     const auto firstSound = std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
     ASSERT_NE(firstSound, samples.end());
     const auto onset = static_cast<std::size_t>(firstSound - samples.begin()) - 1;  // a sine starts at 0
-    EXPECT_EQ(onset % 480, 0u);
+    EXPECT_EQ(onset % 960, 0u);
     ASSERT_GE(samples.size(), onset + 2 * kSecond);
 
     tvx::Synth reference;

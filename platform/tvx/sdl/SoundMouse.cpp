@@ -8,8 +8,9 @@ namespace tvx {
 namespace {
 
 constexpr int kSampleRate = 48000;
-// 10 ms: a whole number of milliseconds, which SDL's disk driver needs to keep real time.
-constexpr Uint16 kBufferFrames = 480;
+// 20 ms: few wake-ups of the sound thread, changes still heard at once, and a whole number of
+// milliseconds, which SDL's disk driver needs to keep real time.
+constexpr Uint16 kBufferFrames = 960;
 
 void SDLCALL FillAudio(void* userdata, Uint8* stream, int bytes)
 {
