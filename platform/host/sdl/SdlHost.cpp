@@ -111,6 +111,9 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
                 "session, or under a virtual X server: xvfb-run ./scripts/run";
         return nullptr;
     }
+    // Zorbo takes no text input, so the X input method needs no compose table; reading the
+    // locale's table is a tenth of the time to the first frame.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     // Only X is there to try; asking Wayland as well would only add its own complaint.
     if (!set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
