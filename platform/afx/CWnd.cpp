@@ -96,14 +96,20 @@ BOOL CWnd::CreateWindowObject(CWnd* parent, const std::string& text, DWORD style
     if (IsTopLevel()) {
         m_hostWindow = host::Current().CreateWindow(text, m_rect.right, m_rect.bottom);
         // The application's icon (resource 128 by convention) until the window sets its own.
-        if (const gdi::IconSet* icons = afx::FindIcon(afx::kApplicationIconId); icons && m_hostWindow) {
-            const gdi::Icon& icon = icons->ForSize(32);
-            host::Current().SetIcon(m_hostWindow, host::Image{icon.width, icon.height, icon.width, icon.argb.data()});
-        }
+        if (const gdi::IconSet* icons = afx::FindIcon(afx::kApplicationIconId))
+            ShowHostIcon(*icons);
     }
     if ((style & WS_VISIBLE) && IsTopLevel())
         host::Current().Show(m_hostWindow, true);
     return TRUE;
+}
+
+void CWnd::ShowHostIcon(const gdi::IconSet& icons)
+{
+    if (!m_hostWindow)
+        return;
+    const gdi::Icon& icon = icons.ForSize(32);
+    host::Current().SetIcon(m_hostWindow, host::Image{icon.width, icon.height, icon.width, icon.argb.data()});
 }
 
 void CWnd::AdoptChild(std::unique_ptr<CWnd> child)
@@ -407,10 +413,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         HICON& slot = wParam == ICON_BIG ? m_bigIcon : m_smallIcon;
         HICON previous = slot;
         slot = reinterpret_cast<HICON>(lParam);
-        if (wParam == ICON_BIG && slot && m_hostWindow) {
-            const gdi::Icon& icon = gdi::FromHandle(slot)->ForSize(32);
-            host::Current().SetIcon(m_hostWindow, host::Image{icon.width, icon.height, icon.width, icon.argb.data()});
-        }
+        if (wParam == ICON_BIG && slot)
+            ShowHostIcon(*gdi::FromHandle(slot));
         return reinterpret_cast<LRESULT>(previous);
     }
     case WM_GETICON:

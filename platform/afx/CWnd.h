@@ -13,6 +13,9 @@
 #include <vector>
 
 class CMenu;
+namespace gdi {
+struct IconSet;
+}
 
 namespace afx {
 // The pixels of a top-level window as they are seen: its surface with its visible children over it.
@@ -103,6 +106,7 @@ protected:
 
 private:
     void ResizeSurface();
+    void ShowHostIcon(const gdi::IconSet& icons);  // in a top-level window's title bar
 
     std::string m_text;
     DWORD m_style = 0;

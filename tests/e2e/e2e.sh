@@ -37,9 +37,6 @@ window() {        # NAME: waits for a window of that exact name and prints its i
 }
 focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.1; }
 key() { focus "$1"; xdotool key "$2"; }
-click_at() {      # WINDOW X Y, in the window's client pixels
-    xdotool mousemove --window "$1" "$2" "$3" click 1
-}
 exited() {        # waits for zorbo to end and prints its exit code
     for _ in $(seq 100); do [ -s "$work/exit" ] && { cat "$work/exit"; return; }; sleep 0.1; done
     fail "zorbo did not end"
@@ -55,6 +52,24 @@ same_as_headless() {   # WINDOW NAME SCRIPT-SETUP-LINES...
     local differ
     differ=$(compare -metric AE "$out/e2e-$name.png" "$out/headless-$name.png" null: 2>&1) || true
     [ "$differ" = 0 ] || fail "the $name box on screen differs from the headless one in $differ pixels"
+}
+# Answers the start-up box, ends the main dialog with Esc and expects exit code 0.
+answer_and_quit() {   # BOX MAIN-TITLE
+    key "$1" Return
+    key "$(window "$2")" Escape
+    [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit") after the \"$2\" dialog"
+    rm -f "$work/exit"
+}
+# The trace's last lines are the teardown: destroy, close, release.
+expect_teardown_traced() {
+    tail -n 3 "$work/trace" | sed 's/^[0-9]* //' | tr '\n' '|' | grep -qx 'destroy effect="Engine"|close|release|' \
+        || fail "the trace ends $(tail -n 3 "$work/trace" | tr '\n' '|')"
+}
+open_about() {        # MAIN: Alt+Space opens the system menu; its last item is the About entry
+    key "$1" alt+space
+    sleep 0.3
+    xdotool key Up Return
+    window "About zorbo"
 }
 pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
 
@@ -80,32 +95,23 @@ mouse)
     [[ "$falling" == "$rising"5\ * ]] || fail "the periods did not fall again: $falling"
     key "$main" Escape
     [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit")"
-    tail -n 3 "$work/trace" | sed 's/^[0-9]* //' | tr '\n' '|' | grep -qx 'destroy effect="Engine"|close|release|' \
-        || fail "the trace ends $(tail -n 3 "$work/trace" | tr '\n' '|')"
+    expect_teardown_traced
     ;;
 startup-failures)
     start_zorbo TVX_DEVICE=none
     box=$(window "Device Error")
     same_as_headless "$box" device-error "device none"
-    key "$box" Return
-    key "$(window Zorbo)" Escape
-    [ "$(exited)" = 0 ] || fail "exit code after Device Error"
-    rm -f "$work/exit"
+    answer_and_quit "$box" Zorbo
 
     start_zorbo TVX_PROJECT_PATH=/nonexistent
     box=$(window "Missing Resource")
     same_as_headless "$box" missing-resource "device mouse" "project missing"
-    key "$box" Return
-    key "$(window "Zorbo - Tavrin Palpira Mouse")" Escape
-    [ "$(exited)" = 0 ] || fail "exit code after Missing Resource"
-    rm -f "$work/exit"
+    answer_and_quit "$box" "Zorbo - Tavrin Palpira Mouse"
 
     start_zorbo TVX_DEVICE=sim:kind=4
     box=$(window "Unknown Device")
     same_as_headless "$box" unknown-device "device kind 4"
-    key "$box" Return
-    key "$(window Zorbo)" Escape
-    [ "$(exited)" = 0 ] || fail "exit code after Unknown Device"
+    answer_and_quit "$box" Zorbo
     ;;
 about)
     start_zorbo TVX_TRACE="$work/trace" TVX_DEVICE=sim:mouse
@@ -113,11 +119,7 @@ about)
     # Idle at the bottom of the screen; the throttle goes up only once the About box is open.
     xdotool mousemove --window "$main" $ignition_x $ignition_y click 1 mousemove 512 767
     sleep 0.3
-    # Alt+Space opens the system menu; its last item is the About entry.
-    key "$main" alt+space
-    sleep 0.3
-    xdotool key Up Return
-    about=$(window "About zorbo")
+    about=$(open_about "$main")
     before=$(periods)
     xdotool mousemove 512 0
     sleep 1
@@ -133,14 +135,10 @@ signal)
     start_zorbo TVX_TRACE="$work/trace" TVX_DEVICE=sim:mouse
     main=$(window "Zorbo - Tavrin Palpira Mouse")
     xdotool mousemove --window "$main" $ignition_x $ignition_y click 1
-    key "$main" alt+space
-    sleep 0.3
-    xdotool key Up Return
-    window "About zorbo" >/dev/null
+    open_about "$main" >/dev/null
     kill -TERM "$(xdotool getwindowpid "$main")"
     [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit") after SIGTERM"
-    tail -n 3 "$work/trace" | sed 's/^[0-9]* //' | tr '\n' '|' | grep -qx 'destroy effect="Engine"|close|release|' \
-        || fail "the trace ends $(tail -n 3 "$work/trace" | tr '\n' '|')"
+    expect_teardown_traced
     ;;
 no-display)
     # No X server: one line saying what is missing and how to run it, and a failing exit code.

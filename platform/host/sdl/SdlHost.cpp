@@ -95,6 +95,8 @@ SdlHost::SdlHost() = default;
 
 std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
 {
+    constexpr const char* kHowToRun = "run Zorbo in a desktop session, or under a virtual X server: "
+                                      "xvfb-run ./scripts/run";
     // Present through the window surface (X shared memory, only the rectangles that changed),
     // and let the loop's own Poll refresh joysticks so that waiting stays a real sleep.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -107,8 +109,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
         return value && *value;
     };
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
-        error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set); run Zorbo in a desktop "
-                "session, or under a virtual X server: xvfb-run ./scripts/run";
+        error = std::string("no display (neither DISPLAY nor WAYLAND_DISPLAY is set); ") + kHowToRun;
         return nullptr;
     }
     // Zorbo takes no text input, so the X input method needs no compose table; reading the
@@ -118,8 +119,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
     if (!set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("no display could be opened (") + SDL_GetError() +
-                "); run Zorbo in a desktop session, or under a virtual X server: xvfb-run ./scripts/run";
+        error = std::string("no display could be opened (") + SDL_GetError() + "); " + kHowToRun;
         return nullptr;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -130,8 +130,8 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
                     "Zorbo on a display (or under xvfb-run)";
         else
             error = std::string("no display could be opened (DISPLAY=") + (set("DISPLAY") ? std::getenv("DISPLAY") : "") +
-                    ", WAYLAND_DISPLAY=" + (set("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "") +
-                    "); run Zorbo in a desktop session, or under a virtual X server: xvfb-run ./scripts/run";
+                    ", WAYLAND_DISPLAY=" + (set("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "") + "); " +
+                    kHowToRun;
         return nullptr;
     }
     std::unique_ptr<SdlHost> host(new SdlHost);
