@@ -189,20 +189,20 @@ int Font::TextWidth(std::string_view utf8) const
     return width;
 }
 
-Icon Font::Render(std::string_view utf8, COLORREF color) const
+const Icon& Font::Render(std::string_view utf8, COLORREF color) const
 {
+    static const Icon kNothing{};
     if (utf8.empty())
-        return {};
+        return kNothing;
     auto key = std::make_pair(std::string(utf8), color);
     if (auto known = m_renderings.find(key); known != m_renderings.end())
         return known->second;
     Icon icon = RenderUncached(key.first, color);
     if (icon.argb.empty())
-        return icon;
+        return kNothing;
     if (m_renderings.size() >= kCacheLimit)
         m_renderings.clear();
-    m_renderings.emplace(std::move(key), icon);
-    return icon;
+    return m_renderings.emplace(std::move(key), std::move(icon)).first->second;
 }
 
 Icon Font::RenderUncached(const std::string& utf8, COLORREF color) const

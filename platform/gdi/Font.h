@@ -61,7 +61,8 @@ public:
 
     // The text cell of `utf8` as coverage in `color`: alpha is the glyphs' anti-aliased
     // coverage. Empty for empty text.
-    Icon Render(std::string_view utf8, COLORREF color) const;
+    // The result stays valid until the next call.
+    const Icon& Render(std::string_view utf8, COLORREF color) const;
 
 private:
     struct Library;
