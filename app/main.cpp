@@ -5,13 +5,69 @@
 #include "afx/WindowManager.h"
 #include "host/sdl/SdlHost.h"
 #include "tvx/Library.h"
+#include "tvx/sdl/DeviceSurvey.h"
 #include "tvx/sdl/EnvironmentDevice.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
-int main()
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: zorbo [--devices | --help | --version]\n"
+    "Feel a running car engine through a force-feedback joystick, gamepad or wheel, or hear it\n"
+    "through the speakers with the mouse as throttle.\n"
+    "\n"
+    "  --devices   list the joysticks and force-feedback devices, how each would play the\n"
+    "              engine, and which one Zorbo picks; needs no display\n"
+    "  --help      show this text\n"
+    "  --version   show the version\n"
+    "\n"
+    "Environment:\n"
+    "  TVX_DEVICE=auto|joystick|joystick:N|mouse|none|sim:...   the device to play on\n"
+    "  TVX_FEEDBACK=auto|periodic|rumble   how a joystick plays: its own periodic effect, or its\n"
+    "                                      rumble motors (auto decides from the device)\n"
+    "  TVX_PROJECT_PATH=DIR[:DIR...]       where zorbo.tvp is looked for\n"
+    "  TVX_TRACE=FILE                      log every call that reaches the device (- for stdout)\n";
+
+// Handles the command line; returns the exit code when the program ends here.
+std::optional<int> RunOptions(int argc, char** argv)
 {
+    if (argc < 2)
+        return std::nullopt;
+    const std::string_view option = argv[1];
+    const bool known = option == "--help" || option == "-h" || option == "--version" || option == "--devices";
+    if (!known || argc > 2) {
+        std::fprintf(stderr, "zorbo: unknown option \"%s\" (zorbo --help lists the options)\n", known ? argv[2] : argv[1]);
+        return 2;
+    }
+    if (option == "--help" || option == "-h") {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (option == "--version") {
+        std::printf("zorbo %s\n", ZORBO_VERSION);
+        return 0;
+    }
+    std::optional<tvx::FeedbackPath> forced;
+    std::string error;
+    if (!tvx::FeedbackOverrideFromEnvironment(forced, error)) {
+        std::fprintf(stderr, "zorbo: %s\n", error.c_str());
+        return 2;
+    }
+    std::fputs(tvx::FormatSurvey(tvx::SurveyDevices(forced)).c_str(), stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (std::optional<int> code = RunOptions(argc, argv))
+        return *code;
+
     std::string error;
     std::unique_ptr<host::SdlHost> display = host::SdlHost::Open(error);
     if (!display) {

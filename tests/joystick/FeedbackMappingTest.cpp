@@ -56,25 +56,69 @@ TEST(RumbleMapping, CombinedEffectsAddUpAndSaturate)
     EXPECT_EQ(Combine({60000, 10}, {6000, 0xFFFF}), (RumbleLevels{0xFFFF, 0xFFFF}));
 }
 
-TEST(FeedbackPath, ChosenFromWhatTheJoystickOffers)
+TEST(FeedbackPath, ChosenFromWhatTheJoystickOffersAndWhatItIs)
 {
+    constexpr unsigned int kSine = SDL_HAPTIC_SINE;
+    // What the kernel's force-feedback core shows of a periodic device and of a memless rumble
+    // pad alike: periodic effects and rumble both.
+    constexpr unsigned int kBoth = SDL_HAPTIC_SINE | SDL_HAPTIC_TRIANGLE | SDL_HAPTIC_LEFTRIGHT | SDL_HAPTIC_GAIN;
+    using K = JoystickKind;
+    constexpr auto Periodic = FeedbackPath::Haptic;
+    constexpr auto Rumble = FeedbackPath::Rumble;
+    constexpr auto None = FeedbackPath::None;
     struct Case {
         unsigned int features;
         bool canRumble;
+        JoystickKind kind;
+        const char* driver;
+        std::optional<FeedbackPath> forced;
         FeedbackPath path;
+        bool constantOnly;
     } cases[] = {
-        {SDL_HAPTIC_SINE | SDL_HAPTIC_CONSTANT | SDL_HAPTIC_GAIN, false, FeedbackPath::Haptic},
-        {SDL_HAPTIC_TRIANGLE, true, FeedbackPath::Haptic},  // a real periodic device that also rumbles
-        // Periodic effects the kernel emulates on rumble motors ignore the period.
-        {SDL_HAPTIC_SINE | SDL_HAPTIC_LEFTRIGHT, true, FeedbackPath::Rumble},
-        {SDL_HAPTIC_SINE | SDL_HAPTIC_LEFTRIGHT, false, FeedbackPath::Haptic},
-        {0, true, FeedbackPath::Rumble},  // no haptic device, as pads under SDL's own drivers
-        {SDL_HAPTIC_CONSTANT | SDL_HAPTIC_SPRING, true, FeedbackPath::Rumble},
-        {SDL_HAPTIC_CONSTANT | SDL_HAPTIC_SPRING, false, FeedbackPath::None},
-        {0, false, FeedbackPath::None},
+        {kSine | SDL_HAPTIC_CONSTANT | SDL_HAPTIC_GAIN, false, K::Unknown, "", {}, Periodic, false},
+        {SDL_HAPTIC_TRIANGLE, true, K::Gamepad, "", {}, Periodic, false},  // periodic, and rumble besides
+        {kBoth, false, K::Gamepad, "", {}, Periodic, false},
+        // Both offered: the device decides.
+        {kBoth, true, K::Unknown, "", {}, Periodic, false},
+        {kBoth, true, K::Wheel, "", {}, Periodic, false},
+        {kBoth, true, K::Stick, "hid-generic", {}, Periodic, false},
+        {kBoth, true, K::Gamepad, "", {}, Rumble, false},
+        {kBoth, true, K::Unknown, "xpad", {}, Rumble, false},
+        {kBoth, true, K::Wheel, "playstation", {}, Rumble, false},
+        // The user decides.
+        {kBoth, true, K::Gamepad, "xpad", FeedbackPath::Haptic, Periodic, false},
+        {kBoth, true, K::Wheel, "", FeedbackPath::Rumble, Rumble, false},
+        {SDL_HAPTIC_LEFTRIGHT, true, K::Gamepad, "", FeedbackPath::Haptic, Rumble, false},
+        {kSine, false, K::Wheel, "", FeedbackPath::Rumble, Periodic, false},
+        {SDL_HAPTIC_CONSTANT, false, K::Wheel, "", FeedbackPath::Rumble, None, false},
+        // No periodic effects.
+        {0, true, K::Gamepad, "", {}, Rumble, false},  // no haptic device, as pads under SDL's own drivers
+        {SDL_HAPTIC_CONSTANT | SDL_HAPTIC_SPRING, true, K::Unknown, "", {}, Rumble, false},
+        {SDL_HAPTIC_CONSTANT | SDL_HAPTIC_AUTOCENTER, false, K::Wheel, "logitech", {}, None, true},
+        {0, false, K::Unknown, "", {}, None, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ChooseFeedbackPath(c.features, c.canRumble), c.path) << std::hex << c.features << " " << c.canRumble;
+    for (const Case& c : cases) {
+        FeedbackDecision d = ChooseFeedbackPath({c.features, c.canRumble, c.kind, c.driver, c.forced});
+        EXPECT_EQ(d.path, c.path) << std::hex << c.features << " " << c.canRumble << " " << d.reason;
+        EXPECT_EQ(d.constantOnly, c.constantOnly) << d.reason;
+        EXPECT_FALSE(d.reason.empty());
+    }
+}
+
+TEST(FeedbackPath, OverrideFromItsText)
+{
+    std::optional<FeedbackPath> forced = FeedbackPath::Rumble;
+    std::string error;
+    EXPECT_TRUE(ParseFeedbackOverride("", forced, error));
+    EXPECT_EQ(forced, std::nullopt);
+    EXPECT_TRUE(ParseFeedbackOverride("periodic", forced, error));
+    EXPECT_EQ(forced, FeedbackPath::Haptic);
+    EXPECT_TRUE(ParseFeedbackOverride("rumble", forced, error));
+    EXPECT_EQ(forced, FeedbackPath::Rumble);
+    EXPECT_TRUE(ParseFeedbackOverride("auto", forced, error));
+    EXPECT_EQ(forced, std::nullopt);
+    EXPECT_FALSE(ParseFeedbackOverride("Periodic", forced, error));
+    EXPECT_EQ(error, "\"Periodic\" is no feedback path (auto, periodic, rumble)");
 }
 
 constexpr unsigned int kAllWaveforms =

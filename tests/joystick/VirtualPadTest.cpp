@@ -2,6 +2,7 @@
 // rumble (the callback records what its motors were told), its axes, unplugging and plugging it
 // back. Virtual joysticks cannot be haptic devices, so the haptic path is not played here.
 
+#include "tvx/sdl/DeviceSurvey.h"
 #include "tvx/sdl/JoystickDevice.h"
 
 #include <gmock/gmock.h>
@@ -99,7 +100,7 @@ protected:
     void Open()
     {
         std::string why;
-        device = JoystickDevice::Open(PadIndex(), [this] { return now; }, why);
+        device = JoystickDevice::Open(PadIndex(), std::nullopt, [this] { return now; }, why);
         ASSERT_NE(device, nullptr) << why;
         input = device->DirectInputDevice();
         ASSERT_NE(input, nullptr);
@@ -151,9 +152,9 @@ TEST_F(VirtualPadTest, FoundAsARumbleOnlyGamepadWithItsName)
 {
     if (SDL_NumJoysticks() != 1)
         GTEST_SKIP() << "other joysticks are attached";
-    EXPECT_TRUE(HasForceFeedbackJoystick());
+    EXPECT_EQ(SurveyDevices(std::nullopt).autoPick, 0);
     std::string why;
-    std::unique_ptr<DeviceBackend> found = OpenJoystickDevice(-1, why);
+    std::unique_ptr<DeviceBackend> found = OpenJoystickDevice(-1, std::nullopt, why);
     ASSERT_NE(found, nullptr) << why;
     EXPECT_EQ(found->Kind(), 3);
     EXPECT_EQ(found->Name(), kPadName);
@@ -185,13 +186,13 @@ TEST_F(VirtualPadTest, APadThatCannotRumbleHasNoForceFeedback)
     Unplug();
     Plug(false);
     if (SDL_NumJoysticks() == 1) {
-        EXPECT_FALSE(HasForceFeedbackJoystick());
+        EXPECT_EQ(SurveyDevices(std::nullopt).autoPick, std::nullopt);
     }
     std::string why;
     const int index = PadIndex();
-    EXPECT_EQ(OpenJoystickDevice(index, why), nullptr);
-    EXPECT_EQ(why, "joystick " + std::to_string(index) + " has no force feedback");
-    EXPECT_EQ(OpenJoystickDevice(SDL_NumJoysticks(), why), nullptr);
+    EXPECT_EQ(OpenJoystickDevice(index, std::nullopt, why), nullptr);
+    EXPECT_EQ(why, "joystick " + std::to_string(index) + " (\"" + kPadName + "\") cannot play the engine: no force feedback");
+    EXPECT_EQ(OpenJoystickDevice(SDL_NumJoysticks(), std::nullopt, why), nullptr);
     EXPECT_EQ(why, "there is no joystick " + std::to_string(SDL_NumJoysticks()));
 }
 
@@ -296,7 +297,7 @@ TEST_F(VirtualPadTest, AFinitePlayEndsOnItsOwn)
 TEST_F(VirtualPadTest, PollingKeepsTheRumbleGoingAndItStopsWithoutIt)
 {
     std::string why;
-    std::unique_ptr<DeviceBackend> pad = OpenJoystickDevice(PadIndex(), why);
+    std::unique_ptr<DeviceBackend> pad = OpenJoystickDevice(PadIndex(), std::nullopt, why);
     ASSERT_NE(pad, nullptr) << why;
     std::optional<EffectHandle> engine = pad->CreateEffect(Engine(5000, 50000), why);
     ASSERT_TRUE(engine && pad->StartEffect(*engine, kUntilStopped, why)) << why;

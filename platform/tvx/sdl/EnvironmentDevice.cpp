@@ -1,12 +1,22 @@
 #include "tvx/sdl/EnvironmentDevice.h"
 
 #include "tvx/DeviceChoice.h"
+#include "tvx/sdl/DeviceSurvey.h"
 #include "tvx/sdl/JoystickDevice.h"
 #include "tvx/sdl/SoundMouse.h"
 
 #include <cstdlib>
 
 namespace tvx {
+
+bool FeedbackOverrideFromEnvironment(std::optional<FeedbackPath>& forced, std::string& error)
+{
+    const char* text = std::getenv("TVX_FEEDBACK");
+    if (ParseFeedbackOverride(text ? text : "", forced, error))
+        return true;
+    error = "TVX_FEEDBACK: " + error;
+    return false;
+}
 
 DeviceFactory EnvironmentDeviceFactory()
 {
@@ -18,6 +28,9 @@ DeviceFactory EnvironmentDeviceFactory()
             why = "TVX_DEVICE: " + error;
             return nullptr;
         }
+        std::optional<FeedbackPath> forced;
+        if (!FeedbackOverrideFromEnvironment(forced, why))
+            return nullptr;
         switch (choice->mode) {
         case DeviceChoice::Mode::None:
             why = "TVX_DEVICE=none";
@@ -25,16 +38,17 @@ DeviceFactory EnvironmentDeviceFactory()
         case DeviceChoice::Mode::Mouse:
             return OpenSoundMouse(why);
         case DeviceChoice::Mode::Joystick:
-            return OpenJoystickDevice(choice->joystickIndex, why);
+            return OpenJoystickDevice(choice->joystickIndex, forced, why);
         case DeviceChoice::Mode::Simulated:
             return SimulatedDeviceFactory(choice->simulated)(why);
         case DeviceChoice::Mode::Auto:
             break;
         }
-        if (HasForceFeedbackJoystick()) {
-            if (auto joystick = OpenJoystickDevice(-1, why))
-                return joystick;
-        }
+        if (auto joystick = OpenJoystickDevice(-1, forced, why))
+            return joystick;
+        // Nothing to play on: say why when a device is there that Zorbo could not use.
+        if (std::string explanation = ExplainFallback(SurveyDevices(forced)); !explanation.empty())
+            Report(explanation);
         return OpenSoundMouse(why);
     };
 }

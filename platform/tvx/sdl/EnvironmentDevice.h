@@ -1,11 +1,19 @@
 #pragma once
 
 #include "tvx/Library.h"
+#include "tvx/sdl/FeedbackChoice.h"
+
+#include <optional>
+#include <string>
 
 namespace tvx {
 
 // The device factory of the real program: the device TVX_DEVICE chooses (see DeviceChoice.h),
-// a real joystick or gamepad with force feedback, the emulated mouse, none, or a simulated one.
+// a real joystick or gamepad with force feedback, the emulated mouse, none, or a simulated one;
+// TVX_FEEDBACK=periodic|rumble overrides how a joystick plays.
 DeviceFactory EnvironmentDeviceFactory();
+
+// TVX_FEEDBACK read into `forced`; false with a message for a value it does not know.
+bool FeedbackOverrideFromEnvironment(std::optional<FeedbackPath>& forced, std::string& error);
 
 }  // namespace tvx

@@ -1,15 +1,17 @@
 #include "tvx/sdl/JoystickDevice.h"
 
 #include "tvx/Library.h"
+#include "tvx/Trace.h"
+#include "tvx/sdl/EventNodes.h"
+
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace tvx {
 namespace {
-
-constexpr unsigned int kPeriodicTypes =
-    SDL_HAPTIC_SINE | SDL_HAPTIC_TRIANGLE | SDL_HAPTIC_SAWTOOTHUP | SDL_HAPTIC_SAWTOOTHDOWN;
 
 std::string SdlError(const std::string& what)
 {
@@ -110,32 +112,39 @@ void SetLength(SDL_HapticEffect& sdl, Uint32 length)
         sdl.periodic.length = length;
 }
 
-JoystickDevice::Feedback ProbeFeedback(SDL_Joystick* joystick)
+JoystickKind KindOf(SDL_Joystick* joystick)
 {
-    JoystickDevice::Feedback feedback;
-    if (SDL_WasInit(SDL_INIT_HAPTIC) && SDL_JoystickIsHaptic(joystick) == SDL_TRUE) {
-        feedback.haptic = SDL_HapticOpenFromJoystick(joystick);
-        if (feedback.haptic)
-            feedback.features = SDL_HapticQuery(feedback.haptic);
+    switch (SDL_JoystickGetType(joystick)) {
+    case SDL_JOYSTICK_TYPE_GAMECONTROLLER: return JoystickKind::Gamepad;
+    case SDL_JOYSTICK_TYPE_WHEEL: return JoystickKind::Wheel;
+    case SDL_JOYSTICK_TYPE_FLIGHT_STICK:
+    case SDL_JOYSTICK_TYPE_ARCADE_STICK:
+    case SDL_JOYSTICK_TYPE_THROTTLE: return JoystickKind::Stick;
+    default: return JoystickKind::Unknown;
     }
-    feedback.path = ChooseFeedbackPath(feedback.features, SDL_JoystickHasRumble(joystick) == SDL_TRUE);
-    if (feedback.haptic && feedback.path != FeedbackPath::Haptic) {
-        SDL_HapticClose(feedback.haptic);
-        feedback.haptic = nullptr;
-    }
-    return feedback;
 }
 
 }  // namespace
 
-FeedbackPath ChooseFeedbackPath(unsigned int hapticFeatures, bool canRumble)
+JoystickDevice::Feedback JoystickDevice::Probe(SDL_Joystick* joystick, std::optional<FeedbackPath> forced)
 {
-    // The kernel plays periodic effects on a rumble-only pad (SDL_HAPTIC_LEFTRIGHT) at one speed
-    // whatever the period; mapped onto SDL's rumble the engine still quickens.
-    const bool emulated = (hapticFeatures & SDL_HAPTIC_LEFTRIGHT) && canRumble;
-    if ((hapticFeatures & kPeriodicTypes) && !emulated)
-        return FeedbackPath::Haptic;
-    return canRumble ? FeedbackPath::Rumble : FeedbackPath::None;
+    Feedback feedback;
+    if (SDL_WasInit(SDL_INIT_HAPTIC) && SDL_JoystickIsHaptic(joystick) == SDL_TRUE) {
+        feedback.haptic = SDL_HapticOpenFromJoystick(joystick);
+        if (feedback.haptic)
+            feedback.facts.hapticFeatures = SDL_HapticQuery(feedback.haptic);
+    }
+    feedback.facts.canRumble = SDL_JoystickHasRumble(joystick) == SDL_TRUE;
+    feedback.facts.kind = KindOf(joystick);
+    if (const char* path = SDL_JoystickPath(joystick))
+        feedback.facts.driver = DescribeEventNode(path).driver;
+    feedback.facts.forced = forced;
+    feedback.decision = ChooseFeedbackPath(feedback.facts);
+    if (feedback.haptic && feedback.decision.path != FeedbackPath::Haptic) {
+        SDL_HapticClose(feedback.haptic);
+        feedback.haptic = nullptr;
+    }
+    return feedback;
 }
 
 SDL_HapticEffect HapticEffectFor(const EffectParams& params, unsigned int hapticFeatures)
@@ -159,8 +168,10 @@ SDL_HapticEffect HapticEffectFor(const EffectParams& params, unsigned int haptic
     return effect;
 }
 
-std::unique_ptr<JoystickDevice> JoystickDevice::Open(int index, Clock clock, std::string& why)
+std::unique_ptr<JoystickDevice> JoystickDevice::Open(int index, std::optional<FeedbackPath> forced, Clock clock,
+                                                     std::string& why)
 {
+    WatchDevicesWithoutUdev();
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     Subsystem joysticks(SDL_INIT_JOYSTICK);
     if (!joysticks.Ok()) {
@@ -184,13 +195,21 @@ std::unique_ptr<JoystickDevice> JoystickDevice::Open(int index, Clock clock, std
             }
             continue;
         }
-        Feedback feedback = ProbeFeedback(joystick);
-        if (feedback.path != FeedbackPath::None)
-            return std::unique_ptr<JoystickDevice>(new JoystickDevice(joystick, feedback, std::move(clock)));
+        Feedback feedback = Probe(joystick, forced);
+        if (feedback.decision.path != FeedbackPath::None) {
+            auto device = std::unique_ptr<JoystickDevice>(new JoystickDevice(joystick, feedback, std::move(clock)));
+            device->m_forced = forced;
+            return device;
+        }
+        if (index >= 0) {
+            const char* name = SDL_JoystickName(joystick);
+            why = "joystick " + std::to_string(index) + " (\"" + (name ? name : "") + "\") cannot play the engine: " +
+                  feedback.decision.reason;
+        }
         SDL_JoystickClose(joystick);
     }
-    why = index < 0 ? "no joystick with force feedback is attached"
-                    : "joystick " + std::to_string(index) + " has no force feedback";
+    if (index < 0)
+        why = "no joystick with force feedback is attached";
     return nullptr;
 }
 
@@ -198,14 +217,12 @@ JoystickDevice::JoystickDevice(SDL_Joystick* joystick, Feedback feedback, Clock 
     : m_hapticSubsystem(SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0),
       m_input(joystick, clock, this),
       m_clock(std::move(clock)),
-      m_path(feedback.path),
+      m_path(feedback.decision.path),
       m_haptic(feedback.haptic),
-      m_features(feedback.features)
+      m_features(feedback.facts.hapticFeatures)
 {
     if (m_path == FeedbackPath::Rumble)
         m_rumbleSent = RumbleLevels{};  // a pad just opened is still
-    if (m_haptic)
-        PrepareHaptic();
 }
 
 JoystickDevice::~JoystickDevice()
@@ -298,6 +315,7 @@ void JoystickDevice::OnPolled()
 
 void JoystickDevice::OnLost()
 {
+    Trace::Line(TheTrace(), "lost");
     // The device is gone: closing the haptic device drops every effect SDL knew, and none of
     // their ids may be used again.
     if (m_haptic)
@@ -310,10 +328,11 @@ void JoystickDevice::OnLost()
 
 void JoystickDevice::OnReopened()
 {
-    Feedback feedback = ProbeFeedback(m_input.Joystick());
-    m_path = feedback.path;
+    Trace::Line(TheTrace(), "back");
+    Feedback feedback = Probe(m_input.Joystick(), m_forced);
+    m_path = feedback.decision.path;
     m_haptic = feedback.haptic;
-    m_features = feedback.features;
+    m_features = feedback.facts.hapticFeatures;
     std::string error;
     if (m_path == FeedbackPath::Rumble) {
         if (!SendRumble(error))
@@ -324,21 +343,11 @@ void JoystickDevice::OnReopened()
         Report("the joystick came back without force feedback");
         return;
     }
-    PrepareHaptic();
     const std::uint64_t now = m_clock();
     for (auto& [handle, effect] : m_effects) {
         if (!Upload(effect, error) || (StillPlaying(effect, now) && !Run(effect, error)))
             Report("an effect could not be restored on the joystick: " + error);
     }
-}
-
-void JoystickDevice::PrepareHaptic()
-{
-    // SDL leaves both as the last program set them, and the driver keeps them.
-    if ((m_features & SDL_HAPTIC_GAIN) && SDL_HapticSetGain(m_haptic, 100) != 0)
-        Report(SdlError("the joystick's gain could not be set"));
-    if ((m_features & SDL_HAPTIC_AUTOCENTER) && SDL_HapticSetAutocenter(m_haptic, 0) != 0)
-        Report(SdlError("the joystick's autocentre could not be turned off"));
 }
 
 void JoystickDevice::ReleaseHaptic()
@@ -350,11 +359,7 @@ void JoystickDevice::ReleaseHaptic()
             SDL_HapticDestroyEffect(m_haptic, effect.hapticId);
         effect.hapticId = -1;
     }
-    // SDL cannot read either back: leave both as the HID PID driver sets them on connection.
-    if ((m_features & SDL_HAPTIC_GAIN) && SDL_HapticSetGain(m_haptic, 100) != 0)
-        Report(SdlError("the joystick's gain could not be restored"));
-    if ((m_features & SDL_HAPTIC_AUTOCENTER) && SDL_HapticSetAutocenter(m_haptic, 100) != 0)
-        Report(SdlError("the joystick's autocentre could not be restored"));
+    // Gain and autocentre stay as the user set them: neither can be read back to restore.
     SDL_HapticClose(m_haptic);
     m_haptic = nullptr;
 }
@@ -455,31 +460,16 @@ bool JoystickDevice::SendRumble(std::string& error)
     return true;
 }
 
-std::unique_ptr<DeviceBackend> OpenJoystickDevice(int index, std::string& why)
+std::unique_ptr<DeviceBackend> OpenJoystickDevice(int index, std::optional<FeedbackPath> forced, std::string& why)
 {
-    return JoystickDevice::Open(index, [] { return static_cast<std::uint64_t>(SDL_GetTicks64()); }, why);
+    return JoystickDevice::Open(index, forced, [] { return static_cast<std::uint64_t>(SDL_GetTicks64()); }, why);
 }
 
-bool HasForceFeedbackJoystick()
+void WatchDevicesWithoutUdev()
 {
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    Subsystem joysticks(SDL_INIT_JOYSTICK);
-    if (!joysticks.Ok())
-        return false;
-    Subsystem haptics(SDL_INIT_HAPTIC);
-    const int count = SDL_NumJoysticks();
-    for (int i = 0; i < count; ++i) {
-        SDL_Joystick* joystick = SDL_JoystickOpen(i);
-        if (!joystick)
-            continue;
-        JoystickDevice::Feedback feedback = ProbeFeedback(joystick);
-        if (feedback.haptic)
-            SDL_HapticClose(feedback.haptic);
-        SDL_JoystickClose(joystick);
-        if (feedback.path != FeedbackPath::None)
-            return true;
-    }
-    return false;
+    // udevd listens on this socket while it runs.
+    if (!std::getenv("SDL_JOYSTICK_DISABLE_UDEV") && ::access("/run/udev/control", F_OK) != 0)
+        ::setenv("SDL_JOYSTICK_DISABLE_UDEV", "1", 1);
 }
 
 }  // namespace tvx

@@ -6,6 +6,7 @@
 // are uploaded and started again. docs/rumble.md says what is sent and why.
 
 #include "tvx/DeviceBackend.h"
+#include "tvx/sdl/FeedbackChoice.h"
 #include "tvx/sdl/RumbleMapping.h"
 #include "tvx/sdl/SdlJoystickInput.h"
 
@@ -17,12 +18,6 @@
 #include <string>
 
 namespace tvx {
-
-enum class FeedbackPath { None, Haptic, Rumble };
-
-// How a joystick plays effects, from its haptic features (SDL_HapticQuery, 0 without a haptic
-// device) and whether SDL can rumble it.
-FeedbackPath ChooseFeedbackPath(unsigned int hapticFeatures, bool canRumble);
 
 // What SDL is given for `params` on a haptic device with `hapticFeatures`.
 SDL_HapticEffect HapticEffectFor(const EffectParams& params, unsigned int hapticFeatures);
@@ -38,8 +33,10 @@ inline constexpr Uint32 kLongestFiniteMs = 0x7FFF;
 class JoystickDevice final : public DeviceBackend, private SdlJoystickInput::Listener {
 public:
     // Opens SDL joystick `index`, or with -1 the first that has force feedback; null, with the
-    // reason in `why`, when there is none or it has no force feedback.
-    static std::unique_ptr<JoystickDevice> Open(int index, Clock clock, std::string& why);
+    // reason in `why`, when there is none or it has no force feedback. `forced` is the path
+    // TVX_FEEDBACK asks for, if any.
+    static std::unique_ptr<JoystickDevice> Open(int index, std::optional<FeedbackPath> forced, Clock clock,
+                                                std::string& why);
     ~JoystickDevice() override;
 
     int Kind() const override { return 3; }
@@ -53,12 +50,14 @@ public:
     bool ChangeEffect(EffectHandle effect, const EffectParams& params, std::string& error) override;
     void DestroyEffect(EffectHandle effect) override;
 
-    // What a joystick offers, found when it is opened.
+    // What a joystick offers and how it is played, found when it is opened.
     struct Feedback {
-        FeedbackPath path = FeedbackPath::None;
+        FeedbackFacts facts;
+        FeedbackDecision decision;
         SDL_Haptic* haptic = nullptr;  // open on the haptic path only
-        unsigned int features = 0;
     };
+    // Probes an open joystick; the caller owns `haptic` when it is set.
+    static Feedback Probe(SDL_Joystick* joystick, std::optional<FeedbackPath> forced);
 
 private:
     JoystickDevice(SDL_Joystick* joystick, Feedback feedback, Clock clock);
@@ -76,7 +75,6 @@ private:
     void OnLost() override;
     void OnReopened() override;
 
-    void PrepareHaptic();
     void ReleaseHaptic();
     SDL_HapticEffect Wanted(const Effect& effect) const;  // what the device should hold
     bool Upload(Effect& effect, std::string& error);
@@ -88,6 +86,7 @@ private:
     bool m_hapticSubsystem;  // holds a reference on SDL's haptic subsystem
     SdlJoystickInput m_input;
     Clock m_clock;
+    std::optional<FeedbackPath> m_forced;
     FeedbackPath m_path;
     SDL_Haptic* m_haptic;
     unsigned int m_features;
@@ -100,9 +99,10 @@ private:
 };
 
 // The program's joystick device, on SDL's clock: see JoystickDevice::Open.
-std::unique_ptr<DeviceBackend> OpenJoystickDevice(int index, std::string& why);
+std::unique_ptr<DeviceBackend> OpenJoystickDevice(int index, std::optional<FeedbackPath> forced, std::string& why);
 
-// Whether any joystick attached now has force feedback.
-bool HasForceFeedbackJoystick();
+// Without udevd running, SDL's udev enumeration finds no joystick and sees no hot-plug; then
+// SDL is told to watch /dev/input itself. Call before SDL's joystick subsystem starts.
+void WatchDevicesWithoutUdev();
 
 }  // namespace tvx
