@@ -81,10 +81,8 @@ def initramfs(release, work):
     stamp = [os.path.getmtime(os.path.join(HERE, "init")), os.path.getmtime(__file__)]
     if os.path.exists(target) and os.path.getmtime(target) > max(stamp):
         return target
-    busybox = shutil.which("busybox") or "/bin/busybox"
-    if not os.path.exists(busybox) or "statically linked" not in subprocess.run(
-            ["file", "-L", busybox], capture_output=True, text=True).stdout and not os.path.exists("/bin/busybox"):
-        raise LabError("no static busybox: install busybox-static (scripts/setup does)")
+    if not os.path.exists("/bin/busybox"):
+        raise LabError("no busybox: install busybox-static (scripts/setup does)")
     tree = os.path.join(work, "initramfs")
     shutil.rmtree(tree, ignore_errors=True)
     for d in ["bin", "modules", "proc", "sys", "dev", "newroot"]:

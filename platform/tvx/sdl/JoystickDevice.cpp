@@ -227,6 +227,8 @@ JoystickDevice::JoystickDevice(SDL_Joystick* joystick, Feedback feedback, Clock 
 
 JoystickDevice::~JoystickDevice()
 {
+    if (!SDL_JoystickGetAttached(m_input.Joystick()))
+        Report("\"" + Name() + "\" is unplugged: its effects ended with it");
     if (m_path == FeedbackPath::Rumble && m_rumbleSent != RumbleLevels{} &&
         SDL_JoystickGetAttached(m_input.Joystick()) &&
         SDL_JoystickRumble(m_input.Joystick(), 0, 0, 0) != 0)

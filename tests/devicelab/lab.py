@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""The device lab: Zorbo against the real Linux force-feedback core, in a virtual machine.
+
+    lab.py BUILD_DIR [SCENARIO...]
+
+Boots Debian's kernel once (guest.py), plays the scenarios there against emulated uinput
+devices (scenarios), judges what each device received against Zorbo's trace (check.py) and
+ends with "N passed, N failed". Exit status 0 only when every scenario passed.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, HERE)
+
+import check  # noqa: E402
+import guest  # noqa: E402
+
+# In the order they run: the ones with udevd last, as once started it stays.
+SCENARIOS = ["wheel", "pad", "memless-pad", "constant-wheel", "replug", "unplugged-exit", "unprivileged",
+             "replug-udev"]
+
+
+def lost_reference(build, work):
+    """The status line the headless host draws while the wheel's connection is lost."""
+    picture = os.path.join(work, "headless-lost.png")
+    with tempfile.NamedTemporaryFile("w", suffix=".zs", delete=False) as script:
+        script.write('device joystick "Zorbo Lab Periodic Wheel"\nstart\nclick ignition\nwait 100\n'
+                     f'fault state-lost\nwait 200\nsnapshot {picture}\n')
+    subprocess.run([os.path.join(build, "tools/zorbo-script/zorbo-script"), script.name], cwd=SOURCE,
+                   capture_output=True, check=False)
+    os.unlink(script.name)
+    return picture
+
+
+def judge(name, record, build, work):
+    if name == "wheel":
+        return check.check_periodic(record)
+    if name in ("pad", "memless-pad"):
+        return check.check_rumble(record)
+    if name == "constant-wheel":
+        return check.check_constant_wheel(record)
+    if name in ("replug", "replug-udev"):
+        return check.check_replug(record, lost_reference(build, work))
+    if name == "unplugged-exit":
+        return check.check_unplugged_exit(record)
+    if name == "unprivileged":
+        return check.check_unprivileged(record)
+    return [f"no check for {name}"]
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    build = os.path.abspath(sys.argv[1])
+    names = sys.argv[2:] or SCENARIOS
+    unknown = [n for n in names if n not in SCENARIOS]
+    if unknown:
+        print(f"devicelab: no scenario {', '.join(unknown)} ({', '.join(SCENARIOS)})", file=sys.stderr)
+        return 2
+    for program in (os.path.join(build, "app/zorbo"), os.path.join(build, "tests/devicelab/ffdev")):
+        if not os.access(program, os.X_OK):
+            print(f"devicelab: {program} is not built", file=sys.stderr)
+            return 2
+    work = os.path.join(build, "devicelab")
+    out = os.path.join(work, "out")
+    started = time.monotonic()
+    try:
+        vm = guest.Guest(work)
+    except guest.LabError as e:
+        print(f"devicelab: {e}", file=sys.stderr)
+        return 1
+    print(f"devicelab: kernel {os.path.basename(vm.kernel)}, {'KVM' if vm.kvm else 'TCG'}", flush=True)
+    status, console, seconds = vm.run(os.path.join(HERE, "scenarios"), [out, build, SOURCE] + names, out,
+                                      timeout=120 + 150 * len(names))
+    with open(os.path.join(work, "console.log"), "w") as f:
+        f.write(console)
+    boot = re.search(r"lab: command at ([\d.]+) s", console)
+    print(f"devicelab: guest ran {seconds:.0f} s, boot to command {boot.group(1) if boot else '?'} s "
+          f"(console: {os.path.join(work, 'console.log')})")
+    if status != 0:
+        print(console[-3000:])
+    passed = failed = 0
+    for name in names:
+        record = os.path.join(out, name)
+        ms = check.read(os.path.join(record, "ms")).strip()
+        faults = judge(name, record, build, work) if ms else ["did not run in the guest"]
+        took = f" ({int(ms) / 1000:.0f} s)" if ms else ""
+        if faults:
+            failed += 1
+            print(f"FAIL {name}{took}: records in {record}")
+            for fault in faults:
+                print(f"    {fault}")
+        else:
+            passed += 1
+            print(f"ok   {name}{took}")
+    print(f"devicelab: {time.monotonic() - started:.0f} s in all")
+    print(f"{passed} passed, {failed} failed")
+    return 0 if failed == 0 and status == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
