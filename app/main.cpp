@@ -69,6 +69,11 @@ int main(int argc, char** argv)
         return *code;
 
     std::string error;
+    std::optional<tvx::FeedbackPath> forced;
+    if (!tvx::FeedbackOverrideFromEnvironment(forced, error)) {
+        std::fprintf(stderr, "zorbo: %s\n", error.c_str());
+        return 2;
+    }
     std::unique_ptr<host::SdlHost> display = host::SdlHost::Open(error);
     if (!display) {
         std::fprintf(stderr, "zorbo: %s\n", error.c_str());

@@ -2,7 +2,7 @@
 # End-to-end: the real zorbo binary on a real X server (Xvfb), driven with xdotool, seen through
 # screenshots, the library's trace and the sound written by SDL's disk audio driver.
 #   e2e.sh ZORBO ZORBO_SCRIPT SOURCE_DIR OUT_DIR CASE
-#   CASE: mouse | startup-failures | about | signal | no-display | installed
+#   CASE: mouse | startup-failures | about | signal | no-display | options | installed
 set -euo pipefail
 zorbo=$1 zorbo_script=$2 source=$3 out=$4 case=$5
 mkdir -p "$out"
@@ -147,6 +147,23 @@ no-display)
     [ "$code" != 0 ] || fail "zorbo without a display exited with 0"
     [ "$(wc -l <"$work/stderr")" = 1 ] || fail "zorbo without a display said: $(cat "$work/stderr")"
     grep -q 'no display.*xvfb-run' "$work/stderr" || fail "the message does not say how to run: $(cat "$work/stderr")"
+    ;;
+options)
+    # The command line needs no display; a bad option or TVX_FEEDBACK is one line and code 2.
+    run() { code=0; ( cd "$source" && env -u DISPLAY "$@" >"$work/stdout" 2>"$work/stderr" ) || code=$?; }
+    run "$zorbo" --help
+    [ "$code" = 0 ] && grep -q '^Usage: zorbo' "$work/stdout" && grep -q TVX_FEEDBACK "$work/stdout" \
+        || fail "--help gave code $code: $(head -n 2 "$work/stdout")"
+    run "$zorbo" --version
+    [ "$code" = 0 ] && grep -qx 'zorbo [0-9]*\.[0-9]*\.[0-9]*' "$work/stdout" || fail "--version said $(cat "$work/stdout")"
+    run "$zorbo" --devices
+    [ "$code" = 0 ] && grep -q '^TVX_DEVICE=auto picks: ' "$work/stdout" || fail "--devices gave code $code"
+    for bad in "--bogus" "--help extra" "TVX_FEEDBACK=wobble"; do
+        if [[ $bad == TVX_* ]]; then run env "$bad" "$zorbo"; else run "$zorbo" $bad; fi
+        [ "$code" = 2 ] && [ "$(wc -l <"$work/stderr")" = 1 ] && [ ! -s "$work/stdout" ] \
+            || fail "\"$bad\" gave code $code and said $(cat "$work/stderr")"
+    done
+    grep -q 'TVX_FEEDBACK: "wobble" is no feedback path' "$work/stderr" || fail "TVX_FEEDBACK=wobble: $(cat "$work/stderr")"
     ;;
 installed)
     # Installed under a prefix of its own, run from an empty directory: the project file is
