@@ -1,0 +1,80 @@
+// What Zorbo says about the devices it finds: the --devices text and the one line when it falls
+// back to the emulated mouse, from surveys made up here.
+
+#include "tvx/sdl/DeviceSurvey.h"
+
+#include <SDL.h>
+#include <gmock/gmock.h>
+
+#include <cerrno>
+
+namespace tvx {
+namespace {
+
+using ::testing::HasSubstr;
+
+EventNode Node(const std::string& path, const std::string& name, int openError)
+{
+    EventNode node;
+    node.path = path;
+    node.name = name;
+    node.ffBits = ParseCapabilityBits("4070000 0");  // rumble, periodic, constant, sine
+    node.openError = openError;
+    return node;
+}
+
+JoystickSurvey Wheel(FeedbackFacts facts)
+{
+    JoystickSurvey j;
+    j.name = "Wheel";
+    j.node = "/dev/input/event3";
+    j.facts = facts;
+    j.decision = ChooseFeedbackPath(facts);
+    return j;
+}
+
+TEST(DeviceSurvey, ANodeThatCannotBeOpenedIsNamedWithTheFix)
+{
+    DeviceSurvey survey;
+    survey.nodes = {Node("/dev/input/event2", "Pad", 0), Node("/dev/input/event5", "Locked Wheel", EACCES),
+                    Node("/dev/input/event6", "Other", EPERM)};
+    const std::string line = ExplainFallback(survey);
+    EXPECT_THAT(line, HasSubstr("cannot open /dev/input/event5 (\"Locked Wheel\"), /dev/input/event6 (\"Other\"): "
+                                "permission denied"));
+    EXPECT_THAT(line, HasSubstr("usermod -aG input"));
+    EXPECT_THAT(line, HasSubstr("udev rule"));
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_THAT(FormatSurvey(survey), HasSubstr("/dev/input/event5  \"Locked Wheel\"\n"
+                                                "    force feedback: rumble periodic constant sine\n"
+                                                "    cannot open: permission\n"));
+}
+
+TEST(DeviceSurvey, AConstantForceWheelIsExplainedAndNothingElse)
+{
+    DeviceSurvey survey;
+    survey.joysticks = {Wheel({SDL_HAPTIC_CONSTANT | SDL_HAPTIC_AUTOCENTER, false, JoystickKind::Wheel, "", {}})};
+    EXPECT_EQ(ExplainFallback(survey),
+              "\"Wheel\" offers only constant force, which cannot play the engine yet; the emulated mouse plays instead");
+    EXPECT_EQ(ExplainFallback(DeviceSurvey{}), "");
+}
+
+TEST(DeviceSurvey, TheTextShowsEachJoysticksPathAndThePick)
+{
+    DeviceSurvey survey;
+    survey.joysticks = {Wheel({SDL_HAPTIC_SINE | SDL_HAPTIC_LEFTRIGHT, true, JoystickKind::Wheel, "hid-generic", {}})};
+    survey.nodes = {Node("/dev/input/event3", "Wheel", 0)};
+    survey.autoPick = 0;
+    EXPECT_EQ(FormatSurvey(survey),
+              "Joysticks and gamepads (SDL):\n"
+              "  joystick:0  \"Wheel\"  wheel  /dev/input/event3  driver hid-generic\n"
+              "    force feedback: sine left-right rumble\n"
+              "    path: periodic (a wheel: periodic effects of its own)\n"
+              "Force-feedback event nodes (kernel):\n"
+              "  /dev/input/event3  \"Wheel\"\n"
+              "    force feedback: rumble periodic constant sine\n"
+              "    can be opened, joystick:0, path periodic\n"
+              "TVX_DEVICE=auto picks: joystick:0 \"Wheel\" (periodic)\n");
+}
+
+}  // namespace
+}  // namespace tvx
