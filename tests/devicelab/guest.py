@@ -128,17 +128,19 @@ class Guest:
         self.initrd = initramfs(release, work)
         self.kvm = hardware_kvm()
 
-    def run(self, program, args, out, timeout):
+    def run(self, program, args, out, timeout, keep=()):
         """Boots, runs PROGRAM ARGS... with OUT shared writable at the same path, powers off.
+        KEEP: folders the program needs, kept visible where the guest has a tmpfs (/tmp).
         Returns (exit status or None, console text, seconds)."""
         os.makedirs(out, exist_ok=True)
         out = os.path.abspath(out)
-        for value in [program, out] + list(args):
+        keep = [os.path.realpath(k) for k in keep]
+        for value in [program, out] + list(args) + keep:
             if re.search(r"[\s,\"']", value):
                 raise LabError(f"the guest's command line cannot carry {value!r}")
         append = " ".join([
             "console=ttyS0", "quiet", "loglevel=3", "panic=-1", "rdinit=/init", "tsc=reliable",
-            f"lab_run={program}", f"lab_args={','.join(args)}", f"lab_out={out}",
+            f"lab_run={program}", f"lab_args={','.join(args)}", f"lab_out={out}", f"lab_keep={','.join(keep)}",
         ])
         command = [
             "qemu-system-x86_64", "-M", "pc", "-m", "1536", "-smp", "2",

@@ -79,7 +79,7 @@ def main():
         return 1
     print(f"devicelab: kernel {os.path.basename(vm.kernel)}, {'KVM' if vm.kvm else 'TCG'}", flush=True)
     status, console, seconds = vm.run(os.path.join(HERE, "scenarios"), [out, build, SOURCE] + names, out,
-                                      timeout=120 + 150 * len(names))
+                                      timeout=120 + 150 * len(names), keep=[SOURCE, build])
     with open(os.path.join(work, "console.log"), "w") as f:
         f.write(console)
     boot = re.search(r"lab: command at ([\d.]+) s", console)
