@@ -32,9 +32,11 @@ constexpr const char* kHelp =
     "  TVX_PROJECT_PATH=DIR[:DIR...]       where zorbo.tvp is looked for\n"
     "  TVX_TRACE=FILE                      log every call that reaches the device (- for stdout)\n";
 
-// Handles the command line; returns the exit code when the program ends here.
-std::optional<int> RunOptions(int argc, char** argv)
+// Handles --help, --version and anything unknown; returns the exit code when the program ends
+// here. What is left is a run, or --devices when `listDevices` is set.
+std::optional<int> RunOptions(int argc, char** argv, bool& listDevices)
 {
+    listDevices = false;
     if (argc < 2)
         return std::nullopt;
     const std::string_view option = argv[1];
@@ -51,28 +53,28 @@ std::optional<int> RunOptions(int argc, char** argv)
         std::printf("zorbo %s\n", ZORBO_VERSION);
         return 0;
     }
-    std::optional<tvx::FeedbackPath> forced;
-    std::string error;
-    if (!tvx::FeedbackOverrideFromEnvironment(forced, error)) {
-        std::fprintf(stderr, "zorbo: %s\n", error.c_str());
-        return 2;
-    }
-    std::fputs(tvx::FormatSurvey(tvx::SurveyDevices(forced)).c_str(), stdout);
-    return 0;
+    listDevices = true;
+    return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (std::optional<int> code = RunOptions(argc, argv))
+    bool listDevices = false;
+    if (std::optional<int> code = RunOptions(argc, argv, listDevices))
         return *code;
 
+    // Checked before any window opens; the device factory reads it again when it opens a device.
     std::string error;
     std::optional<tvx::FeedbackPath> forced;
     if (!tvx::FeedbackOverrideFromEnvironment(forced, error)) {
         std::fprintf(stderr, "zorbo: %s\n", error.c_str());
         return 2;
+    }
+    if (listDevices) {
+        std::fputs(tvx::FormatSurvey(tvx::SurveyDevices(forced)).c_str(), stdout);
+        return 0;
     }
     std::unique_ptr<host::SdlHost> display = host::SdlHost::Open(error);
     if (!display) {

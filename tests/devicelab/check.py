@@ -245,7 +245,7 @@ def status_matches(record, picture, reference):
 def check_replug(record, lost_reference):
     faults = common_faults(record)
     ops = [op for op, _ in trace_lines(record)]
-    if "lost" not in ops or "back" not in ops[ops.index("lost") if "lost" in ops else 0:]:
+    if "lost" not in ops or "back" not in ops[ops.index("lost"):]:
         faults.append(f"the trace does not record the device lost and back: {ops[:12]}")
     if fault := status_matches(record, "lost.png", lost_reference):
         faults.append(fault)

@@ -28,7 +28,7 @@ def kernel_release():
     releases = [os.path.basename(p)[len("vmlinuz-"):] for p in glob.glob("/boot/vmlinuz-*")]
     releases = [r for r in releases if os.path.exists(f"/lib/modules/{r}/modules.dep")]
     if not releases:
-        raise LabError("no kernel: install linux-image-amd64 (scripts/setup does)")
+        raise LabError("no kernel: install linux-image-amd64 (scripts/setup --devicelab does)")
     return sorted(releases, key=lambda r: [int(n) if n.isdigit() else n for n in re.split(r"(\d+)", r)])[-1]
 
 
@@ -82,7 +82,7 @@ def initramfs(release, work):
     if os.path.exists(target) and os.path.getmtime(target) > max(stamp):
         return target
     if not os.path.exists("/bin/busybox"):
-        raise LabError("no busybox: install busybox-static (scripts/setup does)")
+        raise LabError("no busybox: install busybox-static (scripts/setup --devicelab does)")
     tree = os.path.join(work, "initramfs")
     shutil.rmtree(tree, ignore_errors=True)
     for d in ["bin", "modules", "proc", "sys", "dev", "newroot"]:

@@ -30,6 +30,8 @@ SCENARIOS = ["wheel", "pad", "memless-pad", "constant-wheel", "replug", "unplugg
 def lost_reference(build, work):
     """The status line the headless host draws while the wheel's connection is lost."""
     picture = os.path.join(work, "headless-lost.png")
+    if os.path.exists(picture) and os.path.getmtime(picture) >= os.path.getmtime(os.path.join(build, "app/zorbo")):
+        return picture
     with tempfile.NamedTemporaryFile("w", suffix=".zs", delete=False) as script:
         script.write('device joystick "Zorbo Lab Periodic Wheel"\nstart\nclick ignition\nwait 100\n'
                      f'fault state-lost\nwait 200\nsnapshot {picture}\n')

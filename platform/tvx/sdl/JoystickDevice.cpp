@@ -196,11 +196,8 @@ std::unique_ptr<JoystickDevice> JoystickDevice::Open(int index, std::optional<Fe
             continue;
         }
         Feedback feedback = Probe(joystick, forced);
-        if (feedback.decision.path != FeedbackPath::None) {
-            auto device = std::unique_ptr<JoystickDevice>(new JoystickDevice(joystick, feedback, std::move(clock)));
-            device->m_forced = forced;
-            return device;
-        }
+        if (feedback.decision.path != FeedbackPath::None)
+            return std::unique_ptr<JoystickDevice>(new JoystickDevice(joystick, feedback, std::move(clock)));
         if (index >= 0) {
             const char* name = SDL_JoystickName(joystick);
             why = "joystick " + std::to_string(index) + " (\"" + (name ? name : "") + "\") cannot play the engine: " +
@@ -217,6 +214,7 @@ JoystickDevice::JoystickDevice(SDL_Joystick* joystick, Feedback feedback, Clock 
     : m_hapticSubsystem(SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0),
       m_input(joystick, clock, this),
       m_clock(std::move(clock)),
+      m_forced(feedback.facts.forced),
       m_path(feedback.decision.path),
       m_haptic(feedback.haptic),
       m_features(feedback.facts.hapticFeatures)
