@@ -1,5 +1,7 @@
 #include "tvx/ProjectFile.h"
 
+#include "tvx/TomlGuard.h"
+
 #include <toml++/toml.h>
 
 #include <fcntl.h>
@@ -228,75 +230,6 @@ ProjectDefinition ReadProject(const toml::table& root) {
     return project;
 }
 
-// toml++ walks and frees nested tables recursively with no depth limit, and each dot in a key
-// opens one more level; bracket nesting it limits itself. No sensible line needs many dots, so
-// they are bounded per line (outside strings and comments) before toml++ sees the text.
-constexpr int kMaxDotsPerLine = 16;
-
-std::optional<toml::source_position> FindTooManyDots(std::string_view text) {
-    enum class State { Plain, Comment, Basic, Literal, MultiBasic, MultiLiteral };
-    State state = State::Plain;
-    toml::source_position at{1, 1};
-    int dots = 0;
-    std::size_t ignore = 0;  // characters already consumed as part of an escape or delimiter
-    const auto quoteRun = [&](std::size_t i, char quote) {
-        std::size_t end = i;
-        while (end < text.size() && text[end] == quote) ++end;
-        return end - i;
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (ignore > 0) {
-            --ignore;
-        } else {
-            switch (state) {
-                case State::Plain:
-                    if (c == '#') {
-                        state = State::Comment;
-                    } else if (c == '"' || c == '\'') {
-                        const bool multi = quoteRun(i, c) >= 3;
-                        if (multi) ignore = 2;
-                        state = c == '"' ? (multi ? State::MultiBasic : State::Basic)
-                                         : (multi ? State::MultiLiteral : State::Literal);
-                    } else if (c == '.' && ++dots > kMaxDotsPerLine) {
-                        return at;
-                    }
-                    break;
-                case State::Comment: break;
-                case State::Basic:
-                    if (c == '\\') ignore = 1;
-                    else if (c == '"') state = State::Plain;
-                    break;
-                case State::Literal:
-                    if (c == '\'') state = State::Plain;
-                    break;
-                case State::MultiBasic:
-                case State::MultiLiteral: {
-                    const char quote = state == State::MultiBasic ? '"' : '\'';
-                    if (c == '\\' && state == State::MultiBasic) {
-                        ignore = 1;
-                    } else if (c == quote) {
-                        // A closing delimiter may carry up to two quotes of content before it.
-                        const std::size_t run = quoteRun(i, quote);
-                        if (run >= 3) state = State::Plain;
-                        ignore = run - 1;
-                    }
-                    break;
-                }
-            }
-        }
-        if (c == '\n') {
-            ++at.line;
-            at.column = 1;
-            dots = 0;
-            if (state == State::Comment || state == State::Basic || state == State::Literal) state = State::Plain;
-        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-            ++at.column;  // columns count characters, not UTF-8 continuation bytes
-        }
-    }
-    return std::nullopt;
-}
-
 struct FileText {
     std::string text;
     std::string error;  // set when the file could not be read
@@ -363,11 +296,8 @@ ProjectLoad Load(const std::string& name) {
 
 ProjectLoad ParseProject(std::string_view text, const std::string& fileLabel) {
     try {
-        if (const auto at = FindTooManyDots(text)) {
-            return Failure(Located(fileLabel, *at,
-                                   "keys nest too deeply (more than " + std::to_string(kMaxDotsPerLine) +
-                                       " dots on one line)"));
-        }
+        if (const auto unsafe = FindUnsafeText(text))
+            return Failure(Located(fileLabel, {unsafe->line, unsafe->column}, unsafe->what));
         const toml::table root = toml::parse(text);
         return ProjectLoad{ReadProject(root), {}};
     } catch (const toml::parse_error& error) {

@@ -76,6 +76,8 @@ TEST(ParseProject, RejectsBadTextsWithOneLineMessages) {
         {"[compound.E]\neffect = [1]\n", "t.tvp:2:11: each effect must be a table, found an integer"},
         {"[compound.E]\nfx = 1\n", "t.tvp:2:1: unknown key \"fx\" in compound \"E\""},
         {DottedHeader(99), "t.tvp:1:35: keys nest too deeply (more than 16 dots on one line)"},
+        {"# \xff\n", "t.tvp:1:2: Encountered invalid utf-8 sequence"},
+        {kConstant + "magnitude = 1\ntype = \"\xC3\"\n", "t.tvp:4:8: Encountered invalid utf-8 sequence"},
 
         // Effect type and required keys.
         {kEffect + "magnitude = 1\n", "t.tvp:1:1: effect is missing required key \"type\""},
@@ -132,6 +134,32 @@ TEST(ParseProject, RejectsBadTextsWithOneLineMessages) {
         const ProjectLoad load = ParseProject(c.text, "t.tvp");
         EXPECT_FALSE(load.project.has_value());
         EXPECT_EQ(load.error, c.message);
+    }
+}
+
+// toml++ asks of such characters whether they are whitespace, which it can only answer for ASCII.
+TEST(ParseProject, RefusesNonAsciiWhereTomlAsksForWhitespace) {
+    const std::string outside = "non-ASCII character outside a string or comment (write such a name in quotes)";
+    const std::string escaped = "non-ASCII character after a backslash in a multi-line string (write it as a \\u escape)";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"[compound.Caf\u00e9]\n", "t.tvp:1:14: " + outside},
+        {"Caf\u00e9 = 1\n", "t.tvp:1:4: " + outside},
+        {kConstant + "magnitude = 1\u00a0\n", "t.tvp:3:14: " + outside},  // a no-break space
+        {kConstant + "magnitude = 1\n\x80\n", "t.tvp:4:1: " + outside},
+        {"[compound.\"a\"\u00e9]\n", "t.tvp:1:14: " + outside},
+        {"[compound.'a\\'\u00e9]\n", "t.tvp:1:15: " + outside},  // a backslash does not escape in '...'
+        {"# \"\"\"\n\u00e9", "t.tvp:2:1: " + outside},              // nor do quotes open a string in a comment
+        {"\xEF\xBB\xBF\u00e9", "t.tvp:1:1: " + outside},
+        {"a = \"\"\"\\\u00e9\"\"\"\n", "t.tvp:1:9: " + escaped},
+        {"a = \"\"\"x\\  \u00e9\"\"\"\n", "t.tvp:1:12: " + escaped},
+        {"a = \"\"\"x\\\n\n  \u00e9\"\"\"\n", "t.tvp:3:3: " + escaped},
+        {"a = \"\"\"\\\"\"\"\u00e9\"\"\"\n\u00e9", "t.tvp:2:1: " + outside},  // \"\"\" is no closing delimiter
+    };
+    for (const auto& [text, message] : cases) {
+        SCOPED_TRACE(text);
+        const ProjectLoad load = ParseProject(text, "t.tvp");
+        EXPECT_FALSE(load.project.has_value());
+        EXPECT_EQ(load.error, message);
     }
 }
 
@@ -201,6 +229,9 @@ TEST(ParseProject, AcceptsRangeEndsAndOtherTomlSpellings) {
         "# " + std::string(40, '.') + "\n[compound.\"a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r\"]\n" +
             "[[compound.\"a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r\".effect]]\ntype = \"constant\"\nmagnitude = 1\n",
         "\xEF\xBB\xBF" + kConstant + "magnitude = 1\n",
+        // Beyond ASCII in comments and quoted names, and a line-ending backslash resuming with ASCII.
+        "# caf\u00e9 \u2615\n[compound.\"Caf\u00e9 \\\" \u00e9\"]\n[[compound.'Caf\u00e9 \" \u00e9'.effect]]\n"
+        "type = \"\"\"con\\\n  \tstant\"\"\"\nmagnitude = 1 # \u00e9\n",
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
