@@ -235,19 +235,24 @@ struct FileText {
     std::string error;  // set when the file could not be read
 };
 
-// Reads through a bounded buffer rather than trusting the size the file system reports, so
-// devices and pipes (which report none) cannot make it read without end.
+// Only a regular file is read: a FIFO or a device could keep the read waiting for ever. The read
+// is bounded all the same, as some regular files (those under /proc) report no size.
 FileText ReadBounded(const fs::path& path) {
-    // O_NONBLOCK only so that opening a FIFO without a writer cannot hang; reads block again below.
+    const auto notRegular = [](const struct stat& info) {
+        return S_ISDIR(info.st_mode) ? "is a directory" : "is not a regular file";
+    };
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {{}, "cannot be read: " + std::generic_category().message(errno)};
+    if (!S_ISREG(info.st_mode)) return {{}, notRegular(info)};
+
+    // O_NONBLOCK and the second look close the race with a FIFO put in the file's place meanwhile.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return {{}, "cannot be read: " + std::generic_category().message(errno)};
 
     FileText file;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        file.error = "is a directory";
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        file.error = notRegular(info);
     } else {
-        if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
         file.text.resize(kMaxProjectFileBytes + 1);
         std::size_t total = 0;
         while (total < file.text.size()) {

@@ -7,9 +7,16 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tvx {
+namespace {
+
+constexpr int kReaderPatienceMs = 1000;
+
+}  // namespace
 
 Trace::Trace(const std::string& path, std::uint64_t originMs) : m_originMs(originMs)
 {
@@ -22,9 +29,16 @@ Trace::Trace(const std::string& path, std::uint64_t originMs) : m_originMs(origi
             Report(std::string("cannot trace to standard output: ") + std::strerror(errno));
         return;
     }
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (m_fd < 0)
-        Report("cannot open the trace file " + path + ": " + std::strerror(errno));
+    // Non-blocking, so that a FIFO with no reader fails at once (ENXIO) instead of waiting for
+    // one, and a reader that stops reading cannot hold up the program's thread (see Write).
+    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (m_fd < 0) {
+        const int error = errno;
+        struct stat info {};
+        const bool fifo = error == ENXIO && ::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+        Report("cannot open the trace file " + path + ": " +
+               (fifo ? "nothing reads from this FIFO" : std::strerror(error)));
+    }
 }
 
 Trace::~Trace()
@@ -40,16 +54,26 @@ void Trace::Write(const std::string& line)
     std::size_t left = line.size();
     while (left > 0) {
         ssize_t n = ::write(m_fd, data, left);
+        if (n > 0) {
+            data += n;
+            left -= static_cast<std::size_t>(n);
+            continue;
+        }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            Report(std::string("writing the trace failed: ") + std::strerror(errno));
-            ::close(m_fd);
-            m_fd = -1;
-            return;
+        const int error = n < 0 ? errno : 0;
+        std::string why = n < 0 ? std::strerror(error) : "nothing was written";
+        if (error == EAGAIN) {
+            // A full pipe: its reader gets a while to catch up, after which the trace stops.
+            pollfd ready{m_fd, POLLOUT, 0};
+            if (::poll(&ready, 1, kReaderPatienceMs) > 0)
+                continue;
+            why = "its reader has stopped reading";
         }
-        data += n;
-        left -= static_cast<std::size_t>(n);
+        Report("writing the trace failed: " + why);
+        ::close(m_fd);
+        m_fd = -1;
+        return;
     }
 }
 

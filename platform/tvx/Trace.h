@@ -29,7 +29,8 @@ public:
     };
 
     // Opens FILE for appending when `path` is not empty ("-" is standard output); the clock
-    // starts at `originMs`.
+    // starts at `originMs`. A FIFO nobody reads, or whose reader stops reading for a second,
+    // turns the trace off with a message rather than holding the program up.
     Trace(const std::string& path, std::uint64_t originMs);
     ~Trace();
     Trace(const Trace&) = delete;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -364,18 +367,30 @@ TEST_F(ProjectFileOnDisk, MissingFileNamesTheSearchedPlaces) {
     EXPECT_EQ(LoadProjectFile("").error, "no file name given");
 }
 
-TEST_F(ProjectFileOnDisk, RefusesWhatCannotBeReadAsAFile) {
+TEST_F(ProjectFileOnDisk, RefusesWhatIsNotARegularFile) {
     fs::create_directory(dir_ / "dir.tvp");
     const std::string directory = (dir_ / "dir.tvp").string();
     EXPECT_EQ(LoadProjectFile(directory).error, directory + ": is a directory");
+    EXPECT_EQ(LoadProjectFile("/dev/zero").error, "/dev/zero: is not a regular file");
 
-    // Devices report no size: the read must stop at the limit rather than run forever.
-    EXPECT_EQ(LoadProjectFile("/dev/zero").error, "/dev/zero: is larger than 1 MiB");
+    // A symbolic link is followed to what it names.
+    fs::create_symlink(Write("real.tvp", kValid), dir_ / "link.tvp");
+    EXPECT_TRUE(LoadProjectFile((dir_ / "link.tvp").string()).project.has_value());
 
-    // A FIFO nobody writes to must not hang the open.
+    // Reading a FIFO whose writer never writes would wait for ever; the load runs in a child that
+    // an alarm ends, so that a hang fails the test instead of stalling it.
     const fs::path fifo = dir_ / "fifo.tvp";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(LoadProjectFile(fifo.string()).error, fifo.string() + ": defines no compound effects");
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    EXPECT_EXIT(
+        {
+            ::alarm(5);
+            std::fputs(LoadProjectFile(fifo.string()).error.c_str(), stderr);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "fifo.tvp: is not a regular file");
+    ::close(writer);
 }
 
 TEST_F(ProjectFileOnDisk, UnreadableFileReportsTheReason) {
