@@ -278,7 +278,9 @@ std::string NotFound(const std::string& name, const std::vector<fs::path>& candi
     line += " (looked in ";
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (i > 0) line += ", ";
-        line += candidates[i].parent_path().string();
+        // A relative place (the current directory when it cannot be named) has no parent to show.
+        const fs::path directory = candidates[i].parent_path();
+        line += directory.empty() ? "." : directory.string();
     }
     return line + ")";
 }

@@ -393,6 +393,19 @@ TEST_F(ProjectFileOnDisk, RefusesWhatIsNotARegularFile) {
     ::close(writer);
 }
 
+TEST_F(ProjectFileOnDisk, DeletedCurrentDirectoryLeavesNoEmptyPlaceInTheMessage) {
+    const fs::path gone = dir_ / "gone";
+    fs::create_directory(gone);
+    EXPECT_EXIT(
+        {
+            fs::current_path(gone);
+            fs::remove(gone);
+            std::fputs(LoadProjectFile("zorbo-no-such-project.tvp").error.c_str(), stderr);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "zorbo-no-such-project.tvp: not found \\(looked in \\., /");
+}
+
 TEST_F(ProjectFileOnDisk, UnreadableFileReportsTheReason) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from reading";
     const fs::path path = Write("locked.tvp", kValid);
