@@ -4,7 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(ScriptParse, SplitsSetupFromRunAndReadsArguments)
 {
@@ -56,6 +66,39 @@ TEST(ScriptParse, RefusesWhatItCannotRead)
         EXPECT_EQ(parsed.errorLine, c.line) << c.text;
         EXPECT_EQ(parsed.error, c.error) << c.text;
     }
+}
+
+// The copy of the project the runner makes must go to a directory of its own: one planted at a
+// name it might choose, as a link to another directory, must not lead it to write there.
+TEST(ScriptRun, ProjectCopyIgnoresAPlantedDirectory)
+{
+    const fs::path work = fs::temp_directory_path() / ("zorbo-script-test-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work / "victim");
+    std::ofstream(work / "victim" / "zorbo.tvp") << "precious\n";
+    std::ofstream(work / "run.zs") << "device mouse\nproject " ZORBO_SOURCE_DIR "/zorbo.tvp\nstart\nkey Escape\n";
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The name the runner once derived from its process id, which exec keeps.
+        const fs::path planted = fs::temp_directory_path() / ("zorbo-script-" + std::to_string(::getpid()));
+        if (::symlink((work / "victim").c_str(), planted.c_str()) != 0)
+            ::_exit(100);
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDOUT_FILENO);
+        ::execl(ZORBO_SCRIPT, ZORBO_SCRIPT, (work / "run.zs").c_str(), static_cast<char*>(nullptr));
+        ::_exit(101);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    fs::remove(fs::temp_directory_path() / ("zorbo-script-" + std::to_string(child)));
+
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    std::stringstream kept;
+    kept << std::ifstream(work / "victim" / "zorbo.tvp").rdbuf();
+    EXPECT_EQ(kept.str(), "precious\n");
+    fs::remove_all(work);
 }
 
 }  // namespace

@@ -12,11 +12,11 @@
 #include "tvx/SimulatedDevice.h"
 #include "tvx/Trace.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 namespace script {
 namespace {
@@ -106,8 +106,16 @@ private:
     {
         std::error_code error;
         if (m_projectDir.empty()) {
-            m_projectDir = fs::temp_directory_path() / ("zorbo-script-" + std::to_string(::getpid()));
-            fs::create_directories(m_projectDir, error);
+            // A new directory only this user can enter: a predictable name could have been planted
+            // beforehand as a link to somewhere else, whose zorbo.tvp would then be overwritten.
+            std::string made = (fs::temp_directory_path(error) / "zorbo-script-XXXXXX").string();
+            if (error || ::mkdtemp(made.data()) == nullptr) {
+                const std::string why = error ? error.message() : std::strerror(errno);
+                std::fprintf(stderr, "zorbo-script: line %d: cannot make a directory for zorbo.tvp: %s\n", c.line,
+                             why.c_str());
+                return false;
+            }
+            m_projectDir = made;
         }
         fs::remove(m_projectDir / "zorbo.tvp", error);
         if (c.args[0] != "missing") {
