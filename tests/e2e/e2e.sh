@@ -2,7 +2,7 @@
 # End-to-end: the real zorbo binary on a real X server (Xvfb), driven with xdotool, seen through
 # screenshots, the library's trace and the sound written by SDL's disk audio driver.
 #   e2e.sh ZORBO ZORBO_SCRIPT SOURCE_DIR OUT_DIR CASE
-#   CASE: mouse | startup-failures | about | signal | no-display | options | installed
+#   CASE: mouse | startup-failures | about | signal | no-display | options | installed | hostile-files
 set -euo pipefail
 zorbo=$1 zorbo_script=$2 source=$3 out=$4 case=$5
 mkdir -p "$out"
@@ -70,6 +70,18 @@ open_about() {        # MAIN: Alt+Space opens the system menu; its last item is 
     sleep 0.3
     xdotool key Up Return
     window "About zorbo"
+}
+# Started from DIR with no TVX_PROJECT_PATH, ZORBO finds zorbo.tvp: its main dialog opens with no
+# "Missing Resource" box, and Esc ends it with code 0.
+finds_project_from() {   # DIR ZORBO
+    ( cd "$1" && env -u TVX_PROJECT_PATH TVX_DEVICE=sim:mouse "$2" >"$work/stdout" 2>"$work/stderr"; echo $? >"$work/exit" ) &
+    local main
+    main=$(window "Zorbo - Tavrin Palpira Mouse")
+    sleep 0.5
+    ! xdotool search --name '^Missing Resource$' >/dev/null || fail "$2 started in $1 did not find zorbo.tvp"
+    key "$main" Escape
+    [ "$(exited)" = 0 ] || fail "$2 started in $1 exited with $(cat "$work/exit")"
+    rm -f "$work/exit"
 }
 pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
 
@@ -177,12 +189,30 @@ installed)
     [ "$(identify -format %wx%h "$work/prefix/share/icons/hicolor/48x48/apps/zorbo.png")" = 48x48 ] \
         || fail "the installed icon is not 48 × 48"
     mkdir "$work/elsewhere"
-    ( cd "$work/elsewhere" && TVX_DEVICE=sim:mouse "$work/prefix/bin/zorbo" >"$work/stdout" 2>"$work/stderr"; echo $? >"$work/exit" ) &
+    finds_project_from "$work/elsewhere" "$work/prefix/bin/zorbo"
+    ;;
+hostile-files)
+    # A project file that is a FIFO, held open by a writer that never writes: refused at once
+    # rather than read for ever, with the usual box.
+    mkdir "$work/fifo-project"
+    mkfifo "$work/fifo-project/zorbo.tvp"
+    sleep 1000 1<>"$work/fifo-project/zorbo.tvp" &
+    start_zorbo TVX_PROJECT_PATH="$work/fifo-project" TVX_DEVICE=sim:mouse
+    box=$(window "Missing Resource")
+    grep -q 'zorbo.tvp: is not a regular file$' "$work/stderr" || fail "no \"is not a regular file\" line"
+    answer_and_quit "$box" "Zorbo - Tavrin Palpira Mouse"
+
+    # A trace FIFO nobody reads: start-up goes on without the trace.
+    mkfifo "$work/trace-fifo"
+    start_zorbo TVX_TRACE="$work/trace-fifo" TVX_DEVICE=sim:mouse
     main=$(window "Zorbo - Tavrin Palpira Mouse")
-    sleep 0.5
-    ! xdotool search --name '^Missing Resource$' >/dev/null || fail "the installed program did not find zorbo.tvp"
+    grep -q 'nothing reads from this FIFO' "$work/stderr" || fail "no line about the trace FIFO"
     key "$main" Escape
-    [ "$(exited)" = 0 ] || fail "the installed program exited with $(cat "$work/exit")"
+    [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit") after the trace FIFO"
+    rm -f "$work/exit"
+
+    # The program in the build tree, started elsewhere, finds the project the build put beside it.
+    finds_project_from / "$zorbo"
     ;;
 *) fail "unknown case" ;;
 esac
