@@ -6,6 +6,8 @@ namespace {
 // toml++ walks and frees nested tables recursively with no depth limit, and each dot in a key
 // opens one more level; bracket nesting it limits itself. No sensible line needs many dots.
 constexpr int kMaxDotsPerLine = 16;
+// More than toml++ reads ahead of a value (its history of 127 characters, twice for a date-time).
+constexpr std::size_t kValueLookahead = 260;
 
 bool IsAscii(char c) {
     return static_cast<unsigned char>(c) < 0x80;
@@ -13,6 +15,35 @@ bool IsAscii(char c) {
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsBareKeyCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '_' || c == '-';
+}
+
+// What ends a bare value for toml++: whitespace, a closing bracket or brace, a comma, a comment.
+bool EndsValue(char c) {
+    return IsBlank(c) || c == ']' || c == '}' || c == ',' || c == '#';
+}
+
+// "YYYY-MM-DDT", the start of a date-time.
+bool IsDateAndT(std::string_view text) {
+    constexpr std::string_view kShape = "0000-00-00T";
+    if (text.size() < kShape.size()) return false;
+    for (std::size_t i = 0; i < kShape.size(); ++i) {
+        const char c = text[i];
+        const bool fits = kShape[i] == '0' ? IsDigit(c) : kShape[i] == 'T' ? (c == 'T' || c == 't') : c == kShape[i];
+        if (!fits) return false;
+    }
+    return true;
+}
+
+bool IsKeyStart(char c) {
+    return IsBareKeyCharacter(c) || c == '"' || c == '\'';
 }
 
 // Reads the text as toml++ does as far as telling strings and comments from the rest goes.
@@ -30,6 +61,7 @@ public:
                 while (!AtEnd() && Peek() != '\n') Next();
             } else if (c == '"' || c == '\'') {
                 if (auto unsafe = SkipString()) return unsafe;
+                m_lineStart = false;
             } else {
                 // Between tokens toml++ asks of every character whether it is whitespace.
                 if (!IsAscii(c))
@@ -38,6 +70,28 @@ public:
                     return Unsafe("keys nest too deeply (more than " + std::to_string(kMaxDotsPerLine) +
                                   " dots on one line)");
                 }
+                if ((IsDigit(c) || c == '+' || c == '-') && m_at >= m_valueChecked &&
+                    (m_at == 0 || !IsBareKeyCharacter(m_text[m_at - 1]))) {
+                    if (auto unsafe = CheckValueLookahead()) return unsafe;
+                }
+                if (c == '[') {
+                    // A '[' that opens a line at the top level, and one straight after it, open a table header.
+                    const bool header = (m_lineStart && m_open.empty()) ||
+                                        (m_open == "h" && m_text[m_at - 1] == '[');
+                    if (header && m_open.empty()) {
+                        if (auto unsafe = CheckTableHeader()) return unsafe;
+                    }
+                    m_open += header ? 'h' : '[';
+                } else if (c == '{') {
+                    m_open += '{';
+                } else if (c == ']' || c == '}') {
+                    // toml++ takes anything in an array that is not ',' or ']' for a value and
+                    // asserts that it does not end one, as '}' does.
+                    if (c == '}' && !m_open.empty() && m_open.back() == '[')
+                        return Unsafe("'}' in an array, where a value belongs");
+                    if (!m_open.empty()) m_open.pop_back();
+                }
+                if (c != ' ' && c != '\t') m_lineStart = false;
                 Next();
             }
         }
@@ -54,6 +108,7 @@ private:
             ++m_line;
             m_column = 1;
             m_dots = 0;
+            m_lineStart = true;
         } else if ((byte & 0xC0) != 0x80) {
             ++m_column;  // columns count characters, not UTF-8 continuation bytes
         }
@@ -70,6 +125,74 @@ private:
     }
 
     UnsafeText Unsafe(std::string what) const { return UnsafeText{m_line, m_column, std::move(what)}; }
+
+    // At `at`, further on the current line with only ASCII between.
+    UnsafeText UnsafeAhead(std::size_t at, std::string what) const {
+        return UnsafeText{m_line, m_column + static_cast<std::uint32_t>(at - m_at), std::move(what)};
+    }
+
+    // toml++ takes what follows a table header's brackets and blanks for the start of a key
+    // without looking; anything else breaks its own assertions.
+    std::optional<UnsafeText> CheckTableHeader() const {
+        std::size_t at = m_at + 1;
+        const auto skipBlanks = [&] {
+            const std::size_t from = at;
+            while (at < m_text.size() && (m_text[at] == ' ' || m_text[at] == '\t')) ++at;
+            return at > from;
+        };
+        const bool blanks = skipBlanks();
+        if (at < m_text.size() && m_text[at] == '[') {
+            if (blanks) return std::nullopt;  // "[ [": toml++ stops at that itself
+            ++at;
+            skipBlanks();
+        }
+        if (at >= m_text.size() || m_text[at] == ']' || IsKeyStart(m_text[at]) || !IsAscii(m_text[at]))
+            return std::nullopt;
+        return UnsafeAhead(at, "a table header must begin with a name");
+    }
+
+    // To tell a number from a date or a time, toml++ reads on from a value's first digit or sign
+    // up to the next character that ends a value, quotes and all, asking of each whether it is
+    // whitespace; after what looks like a date, a space and a digit, it reads on for a time.
+    // Keys that start alike are checked the same way: the difference rarely matters, as a bare
+    // key is not followed by a string or a space and a digit.
+    std::optional<UnsafeText> CheckValueLookahead() {
+        const std::string_view rest = m_text.substr(m_at);
+        // After a date and its 'T', toml++ reads a time it asserts begins with a digit.
+        if (IsDateAndT(rest) && rest.size() > 11 && !IsDigit(rest[11]))
+            return UnsafeAhead(m_at + 11, "a date's 'T' must be followed by a time");
+
+        std::size_t at = 0;
+        std::string kept;     // the characters toml++ keeps of the run: all but underscores
+        bool quoted = false;  // before any quote, the scan proper finds non-ASCII itself
+        const auto readRun = [&]() -> std::optional<UnsafeText> {
+            for (; at < rest.size() && at < kValueLookahead && !EndsValue(rest[at]); ++at) {
+                const char c = rest[at];
+                quoted = quoted || c == '"' || c == '\'';
+                if (!IsAscii(c)) {
+                    if (quoted) {
+                        return UnsafeAhead(m_at + at, "non-ASCII character in a string straight after a number "
+                                                      "or date (put a space between)");
+                    }
+                    break;
+                }
+                if (c != '_') kept += c;
+            }
+            return std::nullopt;
+        };
+        if (auto unsafe = readRun()) return unsafe;
+        const bool dateLike = kept.size() == 10 && IsDigit(kept[0]) && kept[4] == '-' && kept[7] == '-' &&
+                              kept.find_first_of("+.:") == std::string::npos;
+        if (dateLike && at + 1 < rest.size() && rest[at] == ' ' && IsDigit(rest[at + 1])) {
+            // ... and it asserts that the time goes on past its first digit.
+            at += 2;
+            if (at < rest.size() && (EndsValue(rest[at]) || !IsAscii(rest[at])))
+                return UnsafeAhead(m_at + at, "a time after a date needs more than one digit");
+            if (auto unsafe = readRun()) return unsafe;
+        }
+        m_valueChecked = m_at + at;
+        return std::nullopt;
+    }
 
     // From an opening quote to just past the closing one; a single-line string left open ends
     // with its line.
@@ -121,7 +244,10 @@ private:
     std::size_t m_at = 0;
     std::uint32_t m_line = 1;
     std::uint32_t m_column = 1;
-    int m_dots = 0;  // on the current line, outside strings and comments
+    int m_dots = 0;         // on the current line, outside strings and comments
+    std::string m_open;     // the brackets open here: 'h' a table header's, '[' an array's, '{' an inline table's
+    bool m_lineStart = true;  // nothing but blanks yet on the current line
+    std::size_t m_valueChecked = 0;  // where the last value lookahead stopped
 };
 
 }  // namespace

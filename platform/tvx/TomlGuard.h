@@ -1,7 +1,8 @@
 #pragma once
 // Text that toml++ 3.3 (Debian 12) must never be given. Some inputs send it down paths with no
-// depth limit or into undefined behaviour (its non-ASCII whitespace test assumes it is only asked
-// about whitespace candidates), so such text is refused here, before it reaches the parser.
+// depth limit, past its own assertions, or into undefined behaviour (its test for non-ASCII
+// whitespace has no answer for most other characters), so such text is refused here, before it
+// reaches the parser.
 
 #include <cstdint>
 #include <optional>

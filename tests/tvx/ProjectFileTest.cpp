@@ -79,6 +79,16 @@ TEST(ParseProject, RejectsBadTextsWithOneLineMessages) {
         {"[compound.E]\neffect = [1]\n", "t.tvp:2:11: each effect must be a table, found an integer"},
         {"[compound.E]\nfx = 1\n", "t.tvp:2:1: unknown key \"fx\" in compound \"E\""},
         {DottedHeader(99), "t.tvp:1:35: keys nest too deeply (more than 16 dots on one line)"},
+        {"[.a]\n", "t.tvp:1:2: a table header must begin with a name"},
+        {"x = 1\n  [[ =]]\n", "t.tvp:2:6: a table header must begin with a name"},
+        {"[\n", "t.tvp:1:2: a table header must begin with a name"},
+        {"a = [\n[\n]]\n", "t.tvp:1:1: unknown key \"a\" at the top level"},  // an array in an array
+        {"a = [1, [{}, # }\n }]]\n", "t.tvp:2:2: '}' in an array, where a value belongs"},
+        {"[[compound.E.effect]]\ntype = [ }\n", "t.tvp:2:10: '}' in an array, where a value belongs"},
+        {"a = 1979-05-27TT07:00\n", "t.tvp:1:16: a date's 'T' must be followed by a time"},
+        {"a = [1979-05-27t:00]\n", "t.tvp:1:17: a date's 'T' must be followed by a time"},
+        {"a = 1979-05-27 0]\n", "t.tvp:1:17: a time after a date needs more than one digit"},
+        {"a = 1_979-05-2_7 0\n", "t.tvp:1:19: a time after a date needs more than one digit"},
         {"# \xff\n", "t.tvp:1:2: Encountered invalid utf-8 sequence"},
         {kConstant + "magnitude = 1\ntype = \"\xC3\"\n", "t.tvp:4:8: Encountered invalid utf-8 sequence"},
 
@@ -143,7 +153,10 @@ TEST(ParseProject, RejectsBadTextsWithOneLineMessages) {
 // toml++ asks of such characters whether they are whitespace, which it can only answer for ASCII.
 TEST(ParseProject, RefusesNonAsciiWhereTomlAsksForWhitespace) {
     const std::string outside = "non-ASCII character outside a string or comment (write such a name in quotes)";
-    const std::string escaped = "non-ASCII character after a backslash in a multi-line string (write it as a \\u escape)";
+    const std::string escaped =
+        "non-ASCII character after a backslash in a multi-line string (write it as a \\u escape)";
+    const std::string afterValue =
+        "non-ASCII character in a string straight after a number or date (put a space between)";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"[compound.Caf\u00e9]\n", "t.tvp:1:14: " + outside},
         {"Caf\u00e9 = 1\n", "t.tvp:1:4: " + outside},
@@ -157,6 +170,10 @@ TEST(ParseProject, RefusesNonAsciiWhereTomlAsksForWhitespace) {
         {"a = \"\"\"x\\  \u00e9\"\"\"\n", "t.tvp:1:12: " + escaped},
         {"a = \"\"\"x\\\n\n  \u00e9\"\"\"\n", "t.tvp:3:3: " + escaped},
         {"a = \"\"\"\\\"\"\"\u00e9\"\"\"\n\u00e9", "t.tvp:2:1: " + outside},  // \"\"\" is no closing delimiter
+        // toml++ reads a number or date on up to what ends a value, through any quotes.
+        {"a = 1\"\u00e9\"\n", "t.tvp:1:7: " + afterValue},
+        {"a = [-'x\u00e9']\n", "t.tvp:1:9: " + afterValue},
+        {"a = 1979-05-27 07\"\u00e9\"\n", "t.tvp:1:19: " + afterValue},
     };
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);
@@ -235,6 +252,7 @@ TEST(ParseProject, AcceptsRangeEndsAndOtherTomlSpellings) {
         // Beyond ASCII in comments and quoted names, and a line-ending backslash resuming with ASCII.
         "# caf\u00e9 \u2615\n[compound.\"Caf\u00e9 \\\" \u00e9\"]\n[[compound.'Caf\u00e9 \" \u00e9'.effect]]\n"
         "type = \"\"\"con\\\n  \tstant\"\"\"\nmagnitude = 1 # \u00e9\n",
+        kConstant + "magnitude = 1#\u00e9\n",
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
