@@ -26,7 +26,7 @@ ProjectLoad ParseProject(std::string_view text, const std::string& fileLabel);
 // when TVX_PROJECT_PATH is set, in the directories it lists (separated by ':').
 std::vector<std::filesystem::path> ProjectCandidates(const std::string& name);
 
-// Finds, reads (at most kMaxProjectFileBytes) and parses a project file.
+// Finds, reads (a regular file of at most kMaxProjectFileBytes) and parses a project file.
 ProjectLoad LoadProjectFile(const std::string& name);
 
 }  // namespace tvx
