@@ -8,10 +8,14 @@
 #include "tvx/sdl/DeviceSurvey.h"
 #include "tvx/sdl/EnvironmentDevice.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,10 +61,27 @@ std::optional<int> RunOptions(int argc, char** argv, bool& listDevices)
     return std::nullopt;
 }
 
+// A launcher may start Zorbo with standard input, output or error closed; the next file opened
+// (the X connection) would then take that number, and a message meant for the terminal would be
+// written into it. Each closed one is opened on /dev/null instead.
+void OpenClosedStandardDescriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int opened = ::open("/dev/null", O_RDWR);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    OpenClosedStandardDescriptors();
     bool listDevices = false;
     if (std::optional<int> code = RunOptions(argc, argv, listDevices))
         return *code;
@@ -82,6 +103,15 @@ int main(int argc, char** argv)
         return 1;
     }
     host::ScopedHost installed(*display);
+    // The display gone or the window destroyed by another program: end at once, but each window's
+    // own teardown runs first, so the device is released and its effects end.
+    display->OnDisplayLost([](const std::string& why) {
+        afx::WindowManager::Get().DestroyAll();
+        tvx::ResetLibrary();
+        std::fprintf(stderr, "zorbo: %s; the device is released\n", why.c_str());
+        std::fflush(nullptr);
+        std::_Exit(1);
+    });
     tvx::SetDeviceFactory(tvx::EnvironmentDeviceFactory());
 
     // ZORBO_TIMER_LOG=FILE records every timer's deadline and firing, for scripts/benchmark.

@@ -95,6 +95,21 @@ void WindowManager::RunModalLoop(CWnd* window, const std::function<bool()>& done
     }
 }
 
+void WindowManager::DestroyAll()
+{
+    while (!m_topLevels.empty()) {
+        CWnd* window = m_topLevels.back();
+        for (auto it = m_modal.rbegin(); it != m_modal.rend(); ++it)
+            if (IsLive(*it) && std::find(m_topLevels.begin(), m_topLevels.end(), *it) != m_topLevels.end()) {
+                window = *it;
+                break;
+            }
+        window->DestroyWindow();
+        std::erase(m_topLevels, window);  // even when it refused
+        std::erase(m_modal, window);
+    }
+}
+
 void WindowManager::PumpOne()
 {
     if (!m_posted.empty()) {

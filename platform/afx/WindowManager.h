@@ -60,6 +60,9 @@ public:
 
     // Runs one turn of the loop.
     void PumpOne();
+    // Destroys every top-level window, the innermost modal one first, so that each one's own
+    // teardown runs; for ending at once when the display is gone. Modal loops are not resumed.
+    void DestroyAll();
 
     // Composes and presents every top-level window whose pixels changed.
     void PresentChanged();

@@ -2,7 +2,8 @@
 # End-to-end: the real zorbo binary on a real X server (Xvfb), driven with xdotool, seen through
 # screenshots, the library's trace and the sound written by SDL's disk audio driver.
 #   e2e.sh ZORBO ZORBO_SCRIPT SOURCE_DIR OUT_DIR CASE
-#   CASE: mouse | startup-failures | about | signal | no-display | options | installed | hostile-files
+#   CASE: mouse | startup-failures | about | signal | window-manager | killed | descriptors | odd-screens |
+#         server-resets | no-display | options | installed | hostile-files
 set -euo pipefail
 zorbo=$1 zorbo_script=$2 source=$3 out=$4 case=$5
 mkdir -p "$out"
@@ -28,7 +29,7 @@ for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep
 ignition_x=234 ignition_y=243
 
 start_zorbo() {   # env assignments...; runs zorbo in the background from the source tree
-    ( cd "$source" && env "$@" "$zorbo" >"$work/stdout" 2>"$work/stderr"; echo $? >"$work/exit" ) &
+    ( cd "$source" && { code=0; env "$@" "$zorbo" >"$work/stdout" 2>"$work/stderr" || code=$?; echo $code >"$work/exit"; } ) &
 }
 window() {        # NAME: waits for a window of that exact name and prints its id
     local id
@@ -151,6 +152,165 @@ signal)
     kill -TERM "$(xdotool getwindowpid "$main")"
     [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit") after SIGTERM"
     expect_teardown_traced
+    rm -f "$work/exit" "$work/trace"
+    # SIGHUP, the terminal closing, ends it the same way.
+    start_zorbo TVX_TRACE="$work/trace" TVX_DEVICE=sim:mouse
+    main=$(window "Zorbo - Tavrin Palpira Mouse")
+    xdotool mousemove --window "$main" $ignition_x $ignition_y click 1
+    sleep 0.3
+    kill -HUP "$(xdotool getwindowpid "$main")"
+    [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit") after SIGHUP"
+    expect_teardown_traced
+    rm -f "$work/exit"
+    # One signal while a start-up message box is open ends the program, not only the box.
+    for start in "TERM TVX_DEVICE=none" "HUP TVX_PROJECT_PATH=/nonexistent"; do
+        set -- $start
+        start_zorbo "$2"
+        box=$(window "$([ "$1" = TERM ] && echo "Device Error" || echo "Missing Resource")")
+        kill "-$1" "$(xdotool getwindowpid "$box")"
+        [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit") after SIG$1 with a start-up box open"
+        rm -f "$work/exit"
+    done
+    ;;
+window-manager)
+    # The system menu opened and dismissed round after round while the engine runs (Esc, a click
+    # beside it, the About entry): first with no window manager and the focus taken away between
+    # rounds, then under a window manager. No X error may end Zorbo.
+    xmessage -geometry +0+0 "another program" >/dev/null 2>&1 &
+    other=$(window xmessage)
+    # A busy server, as on a loaded desktop: requests from several connections wait together.
+    while :; do xdotool getmouselocation >/dev/null 2>&1; done &
+    menu_rounds() {   # ROUNDS MOVE-FOCUS: with the focus moved, every round ends with Esc
+        local main pid round
+        start_zorbo TVX_TRACE="$work/trace" TVX_DEVICE=sim:mouse
+        main=$(window "Zorbo - Tavrin Palpira Mouse")
+        pid=$(xdotool getwindowpid "$main")
+        xdotool mousemove --window "$main" $ignition_x $ignition_y click 1
+        windows_shown() {   # N: waits until zorbo shows N windows
+            for _ in $(seq 100); do
+                [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" = "$1" ] && return
+                [ ! -s "$work/exit" ] || fail "zorbo ended in round $round with code $(cat "$work/exit")"
+                sleep 0.02
+            done
+            fail "round $round: zorbo does not show $1 windows"
+        }
+        for round in $(seq "$1"); do
+            xdotool mousemove --window "$main" 20 150 click 3
+            windows_shown 2
+            case $([ "$2" = yes ] && echo 0 || echo $((round % 3))) in
+            0) xdotool key Escape ;;
+            1) xdotool mousemove --window "$main" 150 100 click 1 ;;
+            2) xdotool key Up Return; key "$(window "About zorbo")" Return ;;
+            esac
+            windows_shown 1
+            [ "$2" = no ] || xdotool windowfocus "$other" 2>/dev/null || true
+        done
+        key "$main" Escape
+        [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit")"
+        expect_teardown_traced
+        ! grep -q 'X Error\|refused a request' "$work/stderr" || fail "an X error was reported: $(cat "$work/stderr")"
+        rm -f "$work/exit"
+    }
+    menu_rounds 100 yes
+    openbox >/dev/null 2>&1 &
+    sleep 1
+    menu_rounds 50 no
+    ;;
+killed)
+    # Another program destroys the window or kills the client, or the X server ends: Zorbo ends
+    # at once with one line and code 1, and releases the device first.
+    other=""
+    for n in $(seq 141 190); do [ -e /tmp/.X$n-lock ] || { other=":$n"; break; }; done
+    for how in windowclose windowkill server; do
+        if [ $how = server ]; then
+            Xvfb "$other" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+            server=$!
+            export DISPLAY=$other
+            for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
+        fi
+        start_zorbo TVX_TRACE="$work/trace" TVX_DEVICE=sim:mouse
+        main=$(window "Zorbo - Tavrin Palpira Mouse")
+        xdotool mousemove --window "$main" $ignition_x $ignition_y click 1
+        sleep 0.3
+        case $how in
+        windowclose) xdotool windowclose "$main" ;;
+        windowkill) xdotool windowkill "$main" ;;
+        server) kill "$server" ;;
+        esac
+        code=$(exited)
+        [ "$code" = 1 ] || fail "after $how zorbo exited with $code"
+        [ "$(wc -l <"$work/stderr")" = 1 ] || fail "after $how zorbo said: $(cat "$work/stderr")"
+        grep -q 'the device is released' "$work/stderr" || fail "after $how: $(cat "$work/stderr")"
+        expect_teardown_traced
+        rm -f "$work/exit" "$work/trace"
+    done
+    ;;
+descriptors)
+    # Started with standard error closed, as some launchers do: the X connection must not take its
+    # place. Then standard output closed with the trace sent there.
+    ( cd "$source" && TVX_DEVICE=auto SDL_AUDIODRIVER=dummy "$zorbo" >"$work/stdout" 2>&-; echo $? >"$work/exit" ) &
+    key "$(window "Zorbo - Tavrin Palpira Mouse")" Escape
+    [ "$(exited)" = 0 ] || fail "with standard error closed zorbo exited with $(cat "$work/exit")"
+    rm -f "$work/exit"
+    ( cd "$source" && TVX_DEVICE=sim:mouse TVX_TRACE=- "$zorbo" >&- 2>"$work/stderr"; echo $? >"$work/exit" ) &
+    main=$(window "Zorbo - Tavrin Palpira Mouse")
+    xdotool mousemove --window "$main" $ignition_x $ignition_y click 1
+    sleep 0.3
+    key "$main" Escape
+    [ "$(exited)" = 0 ] || fail "with standard output closed zorbo exited with $(cat "$work/exit")"
+    ;;
+odd-screens)
+    # An 8-bit display: one line and code 1, not a black window.
+    free_display() { for n in $(seq "$1" 190); do [ -e /tmp/.X$n-lock ] || { echo ":$n"; return; }; done; }
+    eight=$(free_display 141)
+    Xvfb "$eight" -screen 0 640x480x8 -nolisten tcp >/dev/null 2>&1 &
+    for _ in $(seq 100); do DISPLAY=$eight xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
+    code=0
+    ( cd "$source" && DISPLAY=$eight TVX_DEVICE=sim:mouse timeout 10 "$zorbo" >"$work/stdout" 2>"$work/stderr" ) || code=$?
+    [ "$code" = 1 ] && [ "$(wc -l <"$work/stderr")" = 1 ] && grep -q '8-bit colour' "$work/stderr" \
+        || fail "on an 8-bit display zorbo gave code $code and said: $(cat "$work/stderr")"
+    # A 320 × 200 screen under a window manager: the dialog is shown smaller, its title bar and
+    # its buttons on the screen, and the buttons work.
+    small=$(free_display 151)
+    Xvfb "$small" -screen 0 320x200x24 -nolisten tcp >/dev/null 2>&1 &
+    export DISPLAY=$small
+    for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
+    openbox >/dev/null 2>&1 &
+    sleep 1
+    start_zorbo TVX_TRACE="$work/trace" TVX_DEVICE=sim:mouse
+    main=$(window "Zorbo - Tavrin Palpira Mouse")
+    sleep 0.5
+    import -window root "$out/e2e-small-screen.png"
+    geometry() {   # WINDOW [-frame]: x y width height, on the screen
+        xwininfo "${@:2}" -id "$1" | awk -F: '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2}
+                                               /Width/ {w=$2} /Height/ {h=$2} END {print x+0, y+0, w+0, h+0}'
+    }
+    read -r x y width height < <(geometry "$main" -frame)
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + width)) -le 320 ] && [ $((y + height)) -le 200 ] \
+        || fail "the dialog with its frame is at $x,$y, $width × $height on a 320 × 200 screen"
+    read -r x y width height < <(geometry "$main")
+    [ "$width" -lt 469 ] || fail "the dialog was not made smaller: $width × $height"
+    xdotool mousemove --window "$main" $((ignition_x * width / 469)) $((ignition_y * height / 268)) click 1
+    sleep 0.3
+    grep -q 'start effect="Engine"' "$work/trace" || fail "the Ignition button did not start the engine"
+    key "$main" Escape
+    [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit")"
+    ;;
+server-resets)
+    # An X server resets itself when its last client leaves and drops a connection that comes
+    # meanwhile: Zorbo started right after another client left must still open its window.
+    for round in $(seq 30); do
+        xdotool getmouselocation >/dev/null
+        start_zorbo TVX_DEVICE=sim:mouse
+        for _ in $(seq 100); do
+            xdotool search --onlyvisible --name '^Zorbo - ' >/dev/null 2>&1 && break
+            [ ! -s "$work/exit" ] || fail "round $round: zorbo exited with $(cat "$work/exit")"
+            sleep 0.05
+        done
+        kill -TERM "$(pgrep -f -n "^$zorbo\$")" 2>/dev/null || true
+        [ "$(exited)" = 0 ] || fail "round $round: zorbo exited with $(cat "$work/exit")"
+        rm -f "$work/exit"
+    done
     ;;
 no-display)
     # No X server: one line saying what is missing and how to run it, and a failing exit code.

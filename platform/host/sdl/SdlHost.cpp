@@ -1,16 +1,20 @@
 #include "host/sdl/SdlHost.h"
 
+#include "host/sdl/EndSignals.h"
+#include "host/sdl/X11Connection.h"
 #include "host/sdl/X11Pointer.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
-#include <utility>
-
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+
+#include <poll.h>
 
 namespace host {
 
@@ -75,7 +79,7 @@ std::optional<InputEvent> Translate(const SDL_Event& e)
         event.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
         return event;
     }
-    case SDL_QUIT:  // SIGINT or SIGTERM: end as if every window's close box was used
+    case SDL_QUIT:  // the session is ending: end as if every window's close box was used
         return InputEvent{InputEvent::Kind::End};
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
@@ -87,6 +91,33 @@ std::optional<InputEvent> Translate(const SDL_Event& e)
         }
     default: return std::nullopt;
     }
+}
+
+// Each pixel of the smaller image is the mean of the pixels of `image` it covers.
+Image ScaleDown(const Image& image, int width, int height, std::vector<std::uint32_t>& pixels)
+{
+    width = std::clamp(width, 1, std::max(image.width, 1));
+    height = std::clamp(height, 1, std::max(image.height, 1));
+    pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    for (int y = 0; y < height; ++y) {
+        const int top = y * image.height / height;
+        const int bottom = std::max((y + 1) * image.height / height, top + 1);
+        for (int x = 0; x < width; ++x) {
+            const int left = x * image.width / width;
+            const int right = std::max((x + 1) * image.width / width, left + 1);
+            std::uint32_t r = 0, g = 0, b = 0;
+            for (int sy = top; sy < bottom; ++sy)
+                for (int sx = left; sx < right; ++sx) {
+                    const std::uint32_t p = image.pixels[static_cast<std::ptrdiff_t>(sy) * image.stride + sx];
+                    r += (p >> 16) & 0xFF;
+                    g += (p >> 8) & 0xFF;
+                    b += p & 0xFF;
+                }
+            const std::uint32_t n = static_cast<std::uint32_t>((bottom - top) * (right - left));
+            pixels[static_cast<std::size_t>(y) * width + x] = ((r / n) << 16) | ((g / n) << 8) | (b / n);
+        }
+    }
+    return Image{width, height, width, pixels.data()};
 }
 
 }  // namespace
@@ -118,8 +149,23 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
     // Only X is there to try; asking Wayland as well would only add its own complaint.
     if (!set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("no display could be opened (") + SDL_GetError() + "); " + kHowToRun;
+    // The end signals are Zorbo's own (SDL's handlers only queue an event, and a wait that has
+    // just begun would sleep through it); SIGHUP, the terminal closing, ends it as SIGTERM does.
+    EndSignals::Install();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const bool x11 = set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER");
+    // SDL says only "x11 not available" when it cannot connect; ask Xlib why, and try again
+    // when the server answers after all (it drops new connections while it resets itself).
+    for (int attempt = 0; SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0; ++attempt) {
+        std::string why = SDL_GetError();
+        if (x11) {
+            const std::string problem = WhyX11CannotConnect();
+            if (problem.empty() && attempt < 3)
+                continue;
+            if (!problem.empty())
+                why = problem;
+        }
+        error = "no display could be opened (" + why + "); " + kHowToRun;
         return nullptr;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -134,17 +180,76 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
                     kHowToRun;
         return nullptr;
     }
+    // The window surface is converted from 32-bit colour: a palette display would show black.
+    const bool onX11 = driver && std::strcmp(driver, "x11") == 0;
+    std::unique_ptr<X11Pointer> pointer = onX11 ? X11Pointer::Open() : nullptr;
+    SDL_DisplayMode desktop{};
+    SDL_GetDesktopDisplayMode(0, &desktop);
+    const int depth = pointer ? pointer->Depth() : static_cast<int>(SDL_BITSPERPIXEL(desktop.format));
+    if (depth < 15 || SDL_ISPIXELFORMAT_INDEXED(desktop.format)) {
+        error = "the display shows " + std::to_string(depth) +
+                "-bit colour; Zorbo needs 15 bits or more (16, 24 or 32-bit colour): set the display's colour "
+                "depth higher (for Xvfb: -screen 0 1024x768x24)";
+        pointer.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
     std::unique_ptr<SdlHost> host(new SdlHost);
     host->m_openedMs = SDL_GetTicks64();
-    if (driver && std::strcmp(driver, "x11") == 0)
-        host->m_x11 = X11Pointer::Open();
+    if (onX11) {
+        SdlHost* self = host.get();
+        host->m_x11Driver = true;
+        host->m_x11 = std::move(pointer);
+        // A request naming one of our windows refused for want of it: another program destroyed
+        // the window, and its DestroyNotify is on the way.
+        InstallX11ErrorHandlers([self](const std::string& why) { self->Lost(why); },
+                                [self](unsigned long window) {
+                                    if (!self->m_xWindows.contains(window))
+                                        return false;
+                                    self->m_destroyedFromOutside = window;
+                                    return true;
+                                });
+        // X events come as SDL_SYSWMEVENT only to the filter, which looks for windows of ours that
+        // another program destroyed, and drops them all.
+        SDL_SetEventFilter(FilterEvent, self);
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
     return host;
 }
 
 SdlHost::~SdlHost()
 {
+    SDL_SetEventFilter(nullptr, nullptr);
+    InstallX11ErrorHandlers(nullptr);
     m_x11.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlHost::Lost(const std::string& why)
+{
+    if (!m_lost) {
+        m_lost = true;
+        if (m_onLost)
+            m_onLost(why);
+    }
+    std::fprintf(stderr, "zorbo: %s\n", why.c_str());
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+int SdlHost::FilterEvent(void* self, SDL_Event* event)
+{
+    if (event->type != SDL_SYSWMEVENT)
+        return 1;
+    auto* host = static_cast<SdlHost*>(self);
+    if (const unsigned long destroyed = DestroyedX11Window(*event); destroyed && host->m_xWindows.contains(destroyed))
+        host->m_destroyedFromOutside = destroyed;
+    return 0;
+}
+
+SDL_Window* SdlHost::Find(WindowId window) const
+{
+    return m_lost ? nullptr : SDL_GetWindowFromID(window);
 }
 
 std::uint64_t SdlHost::NowUs() const
@@ -183,31 +288,54 @@ int SdlHost::PrimaryScreenHeight() const
 
 WindowId SdlHost::CreateWindow(const std::string& title, int width, int height)
 {
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          std::max(width, 1), std::max(height, 1), SDL_WINDOW_HIDDEN);
+    if (m_lost)
+        return 0;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    // A window larger than the screen's usable area (less a title bar) is scaled down to fit and
+    // placed at its top left, so that its title and every button can be reached.
+    constexpr int kTitleBar = 32;
+    double scale = 1.0;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > kTitleBar &&
+        (width > usable.w || height > usable.h - kTitleBar)) {
+        scale = std::min(static_cast<double>(usable.w) / width, static_cast<double>(usable.h - kTitleBar) / height);
+        x = usable.x;
+        y = usable.y;
+    }
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, std::max(static_cast<int>(width * scale), 1),
+                                          std::max(static_cast<int>(height * scale), 1), SDL_WINDOW_HIDDEN);
     if (!window) {
-        SDL_Log("zorbo: cannot create a window: %s", SDL_GetError());
+        std::fprintf(stderr, "zorbo: cannot create a window: %s\n", SDL_GetError());
         return 0;
     }
-    return SDL_GetWindowID(window);
+    const WindowId id = SDL_GetWindowID(window);
+    if (scale < 1.0)
+        m_fits[id].scale = scale;
+    if (unsigned long xWindow = 0; X11WindowOf(window, m_xDisplay, xWindow))
+        m_xWindows[xWindow] = id;
+    return id;
 }
 
 void SdlHost::DestroyWindow(WindowId window)
 {
     m_surfaces.erase(window);
-    if (SDL_Window* w = SDL_GetWindowFromID(window))
+    m_fits.erase(window);
+    std::erase_if(m_xWindows, [window](const auto& entry) { return entry.second == window; });
+    if (SDL_Window* w = Find(window))
         SDL_DestroyWindow(w);
 }
 
 void SdlHost::SetTitle(WindowId window, const std::string& title)
 {
-    if (SDL_Window* w = SDL_GetWindowFromID(window))
+    if (SDL_Window* w = Find(window))
         SDL_SetWindowTitle(w, title.c_str());
 }
 
 void SdlHost::SetIcon(WindowId window, const Image& icon)
 {
-    SDL_Window* w = SDL_GetWindowFromID(window);
+    SDL_Window* w = Find(window);
     if (!w || !icon.pixels)
         return;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.pixels), icon.width,
@@ -220,13 +348,15 @@ void SdlHost::SetIcon(WindowId window, const Image& icon)
 
 void SdlHost::Resize(WindowId window, int width, int height)
 {
-    if (SDL_Window* w = SDL_GetWindowFromID(window))
-        SDL_SetWindowSize(w, std::max(width, 1), std::max(height, 1));
+    const auto fit = m_fits.find(window);
+    const double scale = fit == m_fits.end() ? 1.0 : fit->second.scale;
+    if (SDL_Window* w = Find(window))
+        SDL_SetWindowSize(w, std::max(static_cast<int>(width * scale), 1), std::max(static_cast<int>(height * scale), 1));
 }
 
 void SdlHost::Show(WindowId window, bool visible)
 {
-    SDL_Window* w = SDL_GetWindowFromID(window);
+    SDL_Window* w = Find(window);
     if (!w)
         return;
     if (visible)
@@ -237,30 +367,33 @@ void SdlHost::Show(WindowId window, bool visible)
 
 void SdlHost::Raise(WindowId window)
 {
-    if (SDL_Window* w = SDL_GetWindowFromID(window))
+    if (SDL_Window* w = Find(window))
         SDL_RaiseWindow(w);
 }
 
 void SdlHost::Minimize(WindowId window)
 {
-    if (SDL_Window* w = SDL_GetWindowFromID(window))
+    if (SDL_Window* w = Find(window))
         SDL_MinimizeWindow(w);
 }
 
 void SdlHost::Present(WindowId window, const Image& image, const std::vector<Rect>& changed)
 {
-    SDL_Window* w = SDL_GetWindowFromID(window);
+    SDL_Window* w = Find(window);
     if (!w)
         return;
     SDL_Surface* surface = SDL_GetWindowSurface(w);
     if (!surface)
         return;
-    const int width = std::min(image.width, surface->w);
-    const int height = std::min(image.height, surface->h);
+    // A window scaled to fit the screen shows its whole image scaled down, each time.
+    const auto fit = m_fits.find(window);
+    const Image& shown = fit == m_fits.end() ? image : ScaleDown(image, surface->w, surface->h, fit->second.pixels);
+    const int width = std::min(shown.width, surface->w);
+    const int height = std::min(shown.height, surface->h);
     const int bytesPerPixel = surface->format->BytesPerPixel;
     // A window surface that SDL made anew (the window was resized) holds nothing yet.
     std::vector<Rect> whole;
-    if (std::exchange(m_surfaces[window], surface) != surface) {
+    if (std::exchange(m_surfaces[window], surface) != surface || fit != m_fits.end()) {
         whole.push_back({0, 0, width, height});
     }
     std::vector<SDL_Rect> rects;
@@ -270,10 +403,10 @@ void SdlHost::Present(WindowId window, const Image& image, const std::vector<Rec
         rect.h = std::min(r.bottom, height) - rect.y;
         if (rect.w <= 0 || rect.h <= 0)
             continue;
-        const std::uint32_t* from = image.pixels + static_cast<std::ptrdiff_t>(rect.y) * image.stride + rect.x;
+        const std::uint32_t* from = shown.pixels + static_cast<std::ptrdiff_t>(rect.y) * shown.stride + rect.x;
         auto* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(rect.y) * surface->pitch +
                    static_cast<std::ptrdiff_t>(rect.x) * bytesPerPixel;
-        if (SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_XRGB8888, from, image.stride * 4,
+        if (SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_XRGB8888, from, shown.stride * 4,
                               surface->format->format, to, surface->pitch) == 0)
             rects.push_back(rect);
     }
@@ -289,42 +422,66 @@ void SdlHost::Present(WindowId window, const Image& image, const std::vector<Rec
 
 std::optional<InputEvent> SdlHost::NextEvent(std::optional<std::uint64_t> deadlineMs)
 {
+    const std::optional<std::uint64_t> dueUs = deadlineMs ? std::optional(*deadlineMs * 1000) : std::nullopt;
     for (;;) {
+        // Once asked to end, nothing else is reported: a message box open at start-up closes,
+        // and so does every window after it.
+        if (m_ended || EndSignals::Requested()) {
+            m_ended = true;
+            return InputEvent{InputEvent::Kind::End};
+        }
         SDL_Event event;
-        int got;
-        if (!deadlineMs) {
-            got = SDL_WaitEvent(&event);
-        } else {
-            const std::uint64_t now = NowUs();
-            const std::uint64_t due = *deadlineMs * 1000;
-            if (due <= now) {
-                got = SDL_PollEvent(&event);
-                if (!got)
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
+            SDL_PumpEvents();
+            if (m_destroyedFromOutside)
+                Lost("another program destroyed Zorbo's window");
+            if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
+                if (dueUs && NowUs() >= *dueUs)
                     return std::nullopt;
-            } else if (due - now >= 1000) {
-                // SDL waits in whole milliseconds and may wake up to one early: the rest of
-                // the wait is left to the next turn.
-                const std::uint64_t waitMs = std::min<std::uint64_t>((due - now) / 1000, 1 << 30);
-                got = SDL_WaitEventTimeout(&event, static_cast<int>(waitMs));
-            } else {
-                // Less than a millisecond to go: look at the input once, then sleep the rest.
-                got = SDL_PollEvent(&event);
-                if (!got) {
-                    std::this_thread::sleep_for(std::chrono::microseconds(due - now));
-                    continue;
-                }
+                Wait(dueUs);
+                continue;
             }
         }
-        if (!got) {
-            if (!deadlineMs)
-                return std::nullopt;
+        if (event.type == SDL_QUIT)
+            m_ended = true;
+        std::optional<InputEvent> translated = Translate(event);
+        if (!translated)
             continue;
+        if (const auto fit = m_fits.find(translated->window); fit != m_fits.end()) {
+            translated->x = static_cast<int>(std::lround(translated->x / fit->second.scale));
+            translated->y = static_cast<int>(std::lround(translated->y / fit->second.scale));
         }
-        if (auto translated = Translate(event))
-            return translated;
-        if (deadlineMs && NowUs() >= *deadlineMs * 1000 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
-            return std::nullopt;
+        return translated;
     }
+}
+
+void SdlHost::Wait(std::optional<std::uint64_t> dueUs)
+{
+    std::uint64_t restUs = 0;
+    if (dueUs) {
+        const std::uint64_t now = NowUs();
+        restUs = *dueUs > now ? *dueUs - now : 0;
+    }
+    if (!m_x11Driver) {
+        // Elsewhere SDL's own wait; it waits in whole milliseconds, so the last one is slept.
+        if (!dueUs)
+            SDL_WaitEventTimeout(nullptr, -1);
+        else if (restUs >= 1000)
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::uint64_t>(restUs / 1000, 1 << 30)));
+        else
+            SDL_Delay(restUs > 0 ? 1 : 0);
+        return;
+    }
+    // On X the wait is on the connection itself rather than in SDL_WaitEventTimeout: SDL wakes
+    // its own wait by sending an X message to its newest window over a second connection, and
+    // that message can reach the server after the window is gone (a menu just closed), which
+    // the server refuses. Before the first window there is no input to wait for, only signals.
+    if (m_xDisplay && X11EventsWaiting(m_xDisplay))
+        return;
+    pollfd waits[2] = {{EndSignals::WakeFd(), POLLIN, 0}, {m_xDisplay ? X11ConnectionFd(m_xDisplay) : -1, POLLIN, 0}};
+    const timespec timeout{static_cast<time_t>(restUs / 1000000), static_cast<long>(restUs % 1000000 * 1000)};
+    if (::ppoll(waits, 2, dueUs ? &timeout : nullptr, nullptr) > 0 && (waits[0].revents & POLLIN))
+        EndSignals::Drain();
 }
 
 }  // namespace host

@@ -5,11 +5,15 @@
 #include "host/Host.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
+struct SDL_Window;
+union SDL_Event;
 
 namespace host {
 
@@ -35,6 +39,11 @@ public:
     void Present(WindowId window, const Image& image, const std::vector<Rect>& changed) override;
     std::optional<InputEvent> NextEvent(std::optional<std::uint64_t> deadlineMs) override;
 
+    // Called once when the display is gone (the X server ended, or killed this client) or another
+    // program destroyed one of the windows, with one line saying so; from then on the host draws
+    // nothing and asks the display nothing. It must not return: the program ends with code 1.
+    void OnDisplayLost(std::function<void(const std::string& why)> lost) { m_onLost = std::move(lost); }
+
     // Milliseconds from the host's opening to the first image on screen; 0 until then.
     std::uint64_t FirstFrameMs() const { return m_firstFrameMs; }
     // When the first frame reached the screen, in milliseconds since the epoch; 0 before.
@@ -42,6 +51,21 @@ public:
 
 private:
     SdlHost();
+    [[noreturn]] void Lost(const std::string& why);
+    SDL_Window* Find(WindowId window) const;
+    // Waits until input may have come, a signal asked the program to end, or the deadline (µs on
+    // the host's clock) has passed.
+    void Wait(std::optional<std::uint64_t> dueUs);
+    static int FilterEvent(void* host, SDL_Event* event);
+
+    // A window larger than the screen is shown scaled down to fit, title bar and all; its
+    // client pixels are the framework's times `scale`.
+    struct Fit {
+        double scale = 1.0;
+        std::vector<std::uint32_t> pixels;  // the scaled client image
+    };
+    std::map<WindowId, Fit> m_fits;
+
 
     std::unique_ptr<class X11Pointer> m_x11;  // the X connection for the pointer, when the display is X11
     std::uint64_t m_openedMs = 0;
@@ -51,6 +75,13 @@ private:
     // wait ends on its deadline rather than up to a millisecond after it.
     std::chrono::steady_clock::time_point m_epoch = std::chrono::steady_clock::now();
     std::map<WindowId, SDL_Surface*> m_surfaces;  // each window's surface at its last Present
+    std::function<void(const std::string&)> m_onLost;
+    bool m_lost = false;            // the display is gone: nothing more is asked of it
+    bool m_ended = false;           // a signal or SDL_QUIT asked the program to end
+    bool m_x11Driver = false;       // SDL shows the windows on an X server
+    void* m_xDisplay = nullptr;     // SDL's own X connection, once a window exists
+    std::map<unsigned long, WindowId> m_xWindows;  // our live X windows
+    unsigned long m_destroyedFromOutside = 0;     // an X window of ours another program destroyed
 };
 
 }  // namespace host

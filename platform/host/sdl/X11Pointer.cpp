@@ -1,12 +1,15 @@
 #include "host/sdl/X11Pointer.h"
 
+#include "host/sdl/X11Connection.h"
+
 #include <X11/Xlib.h>
 
 namespace host {
 
 std::unique_ptr<X11Pointer> X11Pointer::Open()
 {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = nullptr;
+    RetryWhileServerResets([&display] { return (display = XOpenDisplay(nullptr)) != nullptr; });
     return display ? std::unique_ptr<X11Pointer>(new X11Pointer(display)) : nullptr;
 }
 
@@ -24,6 +27,12 @@ std::optional<Point> X11Pointer::Query() const
     if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY, &mask))
         return std::nullopt;
     return Point{rootX, rootY};
+}
+
+int X11Pointer::Depth() const
+{
+    auto* display = static_cast<Display*>(m_display);
+    return DefaultDepth(display, DefaultScreen(display));
 }
 
 }  // namespace host

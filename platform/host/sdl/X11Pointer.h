@@ -16,6 +16,8 @@ public:
 
     // On the whole X screen (all monitors); nothing when the server does not answer.
     std::optional<Point> Query() const;
+    // Bits per pixel of the default screen's colours.
+    int Depth() const;
 
 private:
     explicit X11Pointer(void* display) : m_display(display) {}
