@@ -6,8 +6,6 @@ namespace {
 // toml++ walks and frees nested tables recursively with no depth limit, and each dot in a key
 // opens one more level; bracket nesting it limits itself. No sensible line needs many dots.
 constexpr int kMaxDotsPerLine = 16;
-// More than toml++ reads ahead of a value (its history of 127 characters, twice for a date-time).
-constexpr std::size_t kValueLookahead = 260;
 
 bool IsAscii(char c) {
     return static_cast<unsigned char>(c) < 0x80;
@@ -61,6 +59,7 @@ public:
                 while (!AtEnd() && Peek() != '\n') Next();
             } else if (c == '"' || c == '\'') {
                 if (auto unsafe = SkipString()) return unsafe;
+                if (m_lookaheadFault) return m_lookaheadFault;
                 m_lineStart = false;
             } else {
                 // Between tokens toml++ asks of every character whether it is whitespace.
@@ -70,9 +69,8 @@ public:
                     return Unsafe("keys nest too deeply (more than " + std::to_string(kMaxDotsPerLine) +
                                   " dots on one line)");
                 }
-                if ((IsDigit(c) || c == '+' || c == '-') && m_at >= m_valueChecked &&
-                    (m_at == 0 || !IsBareKeyCharacter(m_text[m_at - 1]))) {
-                    if (auto unsafe = CheckValueLookahead()) return unsafe;
+                if ((IsDigit(c) || c == '+' || c == '-') && (m_at == 0 || !IsBareKeyCharacter(m_text[m_at - 1]))) {
+                    if (auto unsafe = StartValueLookahead()) return unsafe;
                 }
                 if (c == '[') {
                     // A '[' that opens a line at the top level, and one straight after it, open a table header.
@@ -103,6 +101,15 @@ private:
     char Peek() const { return m_text[m_at]; }
 
     void Next() {
+        if (m_inLookahead && !m_lookaheadFault) {
+            const char c = m_text[m_at];
+            if (!IsAscii(c)) {
+                m_lookaheadFault = Unsafe("non-ASCII character in a string straight after a number or date (put a "
+                                          "space between)");
+            } else if (EndsValue(c) && m_at != m_lookaheadGoesOnAt) {
+                m_inLookahead = false;
+            }
+        }
         const auto byte = static_cast<unsigned char>(m_text[m_at++]);
         if (byte == '\n') {
             ++m_line;
@@ -154,43 +161,34 @@ private:
     // To tell a number from a date or a time, toml++ reads on from a value's first digit or sign
     // up to the next character that ends a value, quotes and all, asking of each whether it is
     // whitespace; after what looks like a date, a space and a digit, it reads on for a time.
-    // Keys that start alike are checked the same way: the difference rarely matters, as a bare
-    // key is not followed by a string or a space and a digit.
-    std::optional<UnsafeText> CheckValueLookahead() {
+    // Next watches that stretch, as strings in it would hide non-ASCII from the rest of the scan.
+    // Keys that start alike are watched too: that rarely matters, as a bare key is not followed
+    // by a string, or by a space and a digit.
+    std::optional<UnsafeText> StartValueLookahead() {
         const std::string_view rest = m_text.substr(m_at);
         // After a date and its 'T', toml++ reads a time it asserts begins with a digit.
         if (IsDateAndT(rest) && rest.size() > 11 && !IsDigit(rest[11]))
             return UnsafeAhead(m_at + 11, "a date's 'T' must be followed by a time");
 
+        m_inLookahead = true;
+        m_lookaheadGoesOnAt = std::string_view::npos;
+        // toml++ keeps all but underscores of the run; ten of them may be a date.
         std::size_t at = 0;
-        std::string kept;     // the characters toml++ keeps of the run: all but underscores
-        bool quoted = false;  // before any quote, the scan proper finds non-ASCII itself
-        const auto readRun = [&]() -> std::optional<UnsafeText> {
-            for (; at < rest.size() && at < kValueLookahead && !EndsValue(rest[at]); ++at) {
-                const char c = rest[at];
-                quoted = quoted || c == '"' || c == '\'';
-                if (!IsAscii(c)) {
-                    if (quoted) {
-                        return UnsafeAhead(m_at + at, "non-ASCII character in a string straight after a number "
-                                                      "or date (put a space between)");
-                    }
-                    break;
-                }
-                if (c != '_') kept += c;
-            }
-            return std::nullopt;
-        };
-        if (auto unsafe = readRun()) return unsafe;
-        const bool dateLike = kept.size() == 10 && IsDigit(kept[0]) && kept[4] == '-' && kept[7] == '-' &&
-                              kept.find_first_of("+.:") == std::string::npos;
-        if (dateLike && at + 1 < rest.size() && rest[at] == ' ' && IsDigit(rest[at + 1])) {
-            // ... and it asserts that the time goes on past its first digit.
-            at += 2;
-            if (at < rest.size() && (EndsValue(rest[at]) || !IsAscii(rest[at])))
-                return UnsafeAhead(m_at + at, "a time after a date needs more than one digit");
-            if (auto unsafe = readRun()) return unsafe;
+        std::size_t kept = 0;
+        for (; at < rest.size() && IsAscii(rest[at]) && !EndsValue(rest[at]) && kept <= 10; ++at) {
+            if (rest[at] != '_') ++kept;
         }
-        m_valueChecked = m_at + at;
+        if (kept != 10 || at + 1 >= rest.size() || rest[at] != ' ' || !IsDigit(rest[at + 1])) return std::nullopt;
+        std::string date;
+        for (const char c : rest.substr(0, at)) {
+            if (c != '_') date += c;
+        }
+        if (!IsDigit(date[0]) || date[4] != '-' || date[7] != '-' || date.find_first_of("+.:") != std::string::npos)
+            return std::nullopt;
+        // ... it asserts that the time goes on past its first digit.
+        if (at + 2 < rest.size() && (EndsValue(rest[at + 2]) || !IsAscii(rest[at + 2])))
+            return UnsafeAhead(m_at + at + 2, "a time after a date needs more than one digit");
+        m_lookaheadGoesOnAt = m_at + at;
         return std::nullopt;
     }
 
@@ -245,9 +243,11 @@ private:
     std::uint32_t m_line = 1;
     std::uint32_t m_column = 1;
     int m_dots = 0;         // on the current line, outside strings and comments
+    bool m_inLookahead = false;  // within what toml++ reads ahead of a value
+    std::size_t m_lookaheadGoesOnAt = std::string_view::npos;  // the space between a date and a time
+    std::optional<UnsafeText> m_lookaheadFault;
     std::string m_open;     // the brackets open here: 'h' a table header's, '[' an array's, '{' an inline table's
     bool m_lineStart = true;  // nothing but blanks yet on the current line
-    std::size_t m_valueChecked = 0;  // where the last value lookahead stopped
 };
 
 }  // namespace

@@ -89,6 +89,8 @@ TEST(ParseProject, RejectsBadTextsWithOneLineMessages) {
         {"a = [1979-05-27t:00]\n", "t.tvp:1:17: a date's 'T' must be followed by a time"},
         {"a = 1979-05-27 0]\n", "t.tvp:1:17: a time after a date needs more than one digit"},
         {"a = 1_979-05-2_7 0\n", "t.tvp:1:19: a time after a date needs more than one digit"},
+        // The value starts inside a run that began with a key's digit.
+        {"1k=1979-05-27 0\r\n", "t.tvp:1:16: a time after a date needs more than one digit"},
         {"# \xff\n", "t.tvp:1:2: Encountered invalid utf-8 sequence"},
         {kConstant + "magnitude = 1\ntype = \"\xC3\"\n", "t.tvp:4:8: Encountered invalid utf-8 sequence"},
 
