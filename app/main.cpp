@@ -33,6 +33,7 @@ constexpr const char* kHelp =
     "  TVX_DEVICE=auto|joystick|joystick:N|mouse|none|sim:...   the device to play on\n"
     "  TVX_FEEDBACK=auto|periodic|rumble   how a joystick plays: its own periodic effect, or its\n"
     "                                      rumble motors (auto decides from the device)\n"
+    "  TVX_THROTTLE=y|trigger|axis:N[:reversed]   a joystick's throttle (--devices shows the axes)\n"
     "  TVX_PROJECT_PATH=DIR[:DIR...]       where zorbo.tvp is looked for\n"
     "  TVX_TRACE=FILE                      log every call that reaches the device (- for stdout)\n";
 
@@ -89,12 +90,13 @@ int main(int argc, char** argv)
     // Checked before any window opens; the device factory reads it again when it opens a device.
     std::string error;
     std::optional<tvx::FeedbackPath> forced;
-    if (!tvx::FeedbackOverrideFromEnvironment(forced, error)) {
+    tvx::ThrottleChoice throttle;
+    if (!tvx::FeedbackOverrideFromEnvironment(forced, error) || !tvx::ThrottleChoiceFromEnvironment(throttle, error)) {
         std::fprintf(stderr, "zorbo: %s\n", error.c_str());
         return 2;
     }
     if (listDevices) {
-        std::fputs(tvx::FormatSurvey(tvx::SurveyDevices(forced)).c_str(), stdout);
+        std::fputs(tvx::FormatSurvey(tvx::SurveyDevices(forced, throttle)).c_str(), stdout);
         return 0;
     }
     std::unique_ptr<host::SdlHost> display = host::SdlHost::Open(error);

@@ -322,7 +322,7 @@ no-display)
     grep -q 'no display.*xvfb-run' "$work/stderr" || fail "the message does not say how to run: $(cat "$work/stderr")"
     ;;
 options)
-    # The command line needs no display; a bad option or TVX_FEEDBACK is one line and code 2.
+    # The command line needs no display; a bad option, TVX_THROTTLE or TVX_FEEDBACK is one line and code 2.
     run() { code=0; ( cd "$source" && env -u DISPLAY "$@" >"$work/stdout" 2>"$work/stderr" ) || code=$?; }
     run "$zorbo" --help
     [ "$code" = 0 ] && grep -q '^Usage: zorbo' "$work/stdout" && grep -q TVX_FEEDBACK "$work/stdout" \
@@ -331,7 +331,7 @@ options)
     [ "$code" = 0 ] && grep -qx 'zorbo [0-9]*\.[0-9]*\.[0-9]*' "$work/stdout" || fail "--version said $(cat "$work/stdout")"
     run "$zorbo" --devices
     [ "$code" = 0 ] && grep -q '^TVX_DEVICE=auto picks: ' "$work/stdout" || fail "--devices gave code $code"
-    for bad in "--bogus" "--help extra" "TVX_FEEDBACK=wobble"; do
+    for bad in "--bogus" "--help extra" "TVX_THROTTLE=axis:x" "TVX_FEEDBACK=wobble"; do
         if [[ $bad == TVX_* ]]; then run env "$bad" "$zorbo"; else run "$zorbo" $bad; fi
         [ "$code" = 2 ] && [ "$(wc -l <"$work/stderr")" = 1 ] && [ ! -s "$work/stdout" ] \
             || fail "\"$bad\" gave code $code and said $(cat "$work/stderr")"

@@ -62,6 +62,7 @@ TEST(DeviceSurvey, TheTextShowsEachJoysticksPathAndThePick)
 {
     DeviceSurvey survey;
     survey.joysticks = {Wheel({SDL_HAPTIC_SINE | SDL_HAPTIC_LEFTRIGHT, true, JoystickKind::Wheel, "hid-generic", {}})};
+    survey.joysticks[0].axes = {0, -32768, 32767};
     survey.nodes = {Node("/dev/input/event3", "Wheel", 0)};
     survey.autoPick = 0;
     EXPECT_EQ(FormatSurvey(survey),
@@ -69,11 +70,55 @@ TEST(DeviceSurvey, TheTextShowsEachJoysticksPathAndThePick)
               "  joystick:0  \"Wheel\"  wheel  /dev/input/event3  driver hid-generic\n"
               "    force feedback: sine left-right rumble\n"
               "    path: periodic (a wheel: periodic effects of its own)\n"
+              "    axes: 0=0 1=-32768 2=32767\n"
+              "    throttle: the Y axis pushed forward\n"
               "Force-feedback event nodes (kernel):\n"
               "  /dev/input/event3  \"Wheel\"\n"
               "    force feedback: rumble periodic constant sine\n"
               "    can be opened, joystick:0, path periodic\n"
               "TVX_DEVICE=auto picks: joystick:0 \"Wheel\" (periodic)\n");
+}
+
+TEST(DeviceSurvey, EachJoystickShowsItsRightTriggerAndTheThrottleItWouldGive)
+{
+    JoystickSurvey pad = Wheel({0, true, JoystickKind::Gamepad, "", {}});
+    pad.name = "Pad";
+    pad.axes = {0, 0, -32768, 0, 0, 32767};
+    pad.rightTrigger = "axis 5";
+    JoystickSurvey stick = Wheel({SDL_HAPTIC_SINE, false, JoystickKind::Stick, "", {}});
+    stick.name = "Stick";
+    stick.node.clear();
+    struct Case {
+        const char* wanted;
+        const char* padThrottle;
+        const char* stickThrottle;
+    } cases[] = {
+        {"y", "the Y axis pushed forward", "the Y axis pushed forward"},
+        {"trigger", "the right trigger",
+         "the Y axis pushed forward (TVX_THROTTLE=trigger cannot be used: SDL does not know it as a game "
+         "controller with a right trigger)"},
+        {"axis:5:reversed", "axis 5 reversed",
+         "the Y axis pushed forward (TVX_THROTTLE=axis:5:reversed cannot be used: it has 0 axes, numbered from 0)"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const ThrottleChoice wanted = ParseThrottleChoice(c.wanted, error).value();
+        DeviceSurvey survey;
+        for (JoystickSurvey j : {pad, stick}) {
+            j.wantedThrottle = wanted;
+            j.throttle = ResolveThrottle(wanted, static_cast<int>(j.axes.size()), !j.rightTrigger.empty());
+            survey.joysticks.push_back(j);
+        }
+        const std::string text = FormatSurvey(survey);
+        EXPECT_THAT(text, HasSubstr("  joystick:0  \"Pad\"  gamepad  /dev/input/event3\n"
+                                    "    force feedback: rumble\n"
+                                    "    path: rumble (rumble motors)\n"
+                                    "    axes: 0=0 1=0 2=-32768 3=0 4=0 5=32767\n"
+                                    "    right trigger: axis 5\n"
+                                    "    throttle: " + std::string(c.padThrottle) + "\n"))
+            << c.wanted;
+        EXPECT_THAT(text, HasSubstr("    axes: none\n    throttle: " + std::string(c.stickThrottle) + "\n")) << c.wanted;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // rumble (the callback records what its motors were told), its axes, unplugging and plugging it
 // back. Virtual joysticks cannot be haptic devices, so the haptic path is not played here.
 
+#include "tvx/Library.h"
 #include "tvx/sdl/DeviceSurvey.h"
 #include "tvx/sdl/JoystickDevice.h"
 
@@ -58,15 +59,16 @@ protected:
 
     // Attaches the pad and opens a handle of the test's own, for moving its axes; that handle
     // also keeps SDL from stopping the motors itself when the device closes its own.
-    void Plug(bool rumbles = true, const char* name = kPadName)
+    void Plug(bool rumbles = true, const char* name = kPadName, Uint16 axes = 2)
     {
         SDL_VirtualJoystickDesc desc{};
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
         desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = 2;
+        desc.naxes = axes;
+        desc.axis_mask = (1u << axes) - 1;  // SDL's game-controller axes, in its order
         desc.nbuttons = 4;
         desc.vendor_id = 0x1234;
-        desc.product_id = 0x5678;
+        desc.product_id = axes == 2 ? 0x5678 : 0x5679;  // SDL keeps the first mapping it made for a product
         desc.name = name;
         desc.userdata = &motors;
         desc.Rumble = rumbles ? RecordRumble : nullptr;
@@ -225,6 +227,48 @@ TEST_F(VirtualPadTest, PollReadsTheAxesIntoTheirRanges)
     ASSERT_EQ(input->GetDeviceState(sizeof state, &state), DI_OK);
     EXPECT_EQ(state.lY, -50);
     EXPECT_EQ(input->GetDeviceState(40, &state), DIERR_INVALIDPARAM);
+}
+
+// SDL maps a virtual pad's six axes as the two sticks and the two triggers, the right trigger last.
+TEST_F(VirtualPadTest, TheChosenControlIsReadAsTheYAxis)
+{
+    Unplug();
+    Plug(true, kPadName, 6);
+    Open();
+    SetRange(DIJOFS_Y);
+    std::vector<std::string> said;
+    SetMessageSink([&](const std::string& line) { said.push_back(line); });
+    struct Case {
+        const char* throttle;
+        int axis;
+        Sint16 raw;
+        LONG y;
+    } cases[] = {
+        {"y", 1, -32768, -100},           {"y", 1, 0, 0},
+        {"trigger", 5, -32768, 0},        {"trigger", 5, 0, -50},         {"trigger", 5, 32767, -100},
+        {"axis:3", 3, -32768, 0},         {"axis:3", 3, 32767, -100},
+        {"axis:3:reversed", 3, 32767, 0}, {"axis:3:reversed", 3, -32768, -100},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        device->ChooseThrottle(ParseThrottleChoice(c.throttle, error).value());
+        for (int axis = 0; axis < 6; ++axis)
+            SDL_JoystickSetVirtualAxis(m_pad, axis, axis == c.axis ? c.raw : axis == 1 ? 32767 : 0);
+        DIJOYSTATE state;
+        ASSERT_EQ(Read(state), DI_OK);
+        EXPECT_EQ(state.lY, c.y) << c.throttle << " at " << c.raw;
+    }
+    EXPECT_THAT(said, IsEmpty());
+
+    // An axis it lacks: the Y axis, and one line saying so.
+    device->ChooseThrottle({ThrottleChoice::Source::Axis, 6, true});
+    SDL_JoystickSetVirtualAxis(m_pad, 1, -32768);
+    DIJOYSTATE state;
+    ASSERT_EQ(Read(state), DI_OK);
+    EXPECT_EQ(state.lY, -100);
+    EXPECT_THAT(said, ElementsAre(std::string("tvx: TVX_THROTTLE=axis:6:reversed cannot be used on \"") + kPadName +
+                                  "\": it has 6 axes, numbered from 0; the Y axis is the throttle"));
+    SetMessageSink(nullptr);
 }
 
 TEST_F(VirtualPadTest, RumbleFollowsTheEffect)

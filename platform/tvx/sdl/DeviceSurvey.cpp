@@ -54,15 +54,51 @@ const JoystickSurvey* JoystickOn(const DeviceSurvey& survey, const std::string& 
     return nullptr;
 }
 
+// The right trigger's binding in SDL's game-controller mapping of joystick `index`: "axis N",
+// "button N", or empty when SDL does not know the joystick as a game controller with one.
+std::string RightTriggerBinding(int index)
+{
+    if (!SDL_IsGameController(index))
+        return {};
+    SDL_GameController* controller = SDL_GameControllerOpen(index);
+    if (!controller)
+        return {};
+    const SDL_GameControllerButtonBind bind = SDL_GameControllerGetBindForAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+    SDL_GameControllerClose(controller);
+    switch (bind.bindType) {
+    case SDL_CONTROLLER_BINDTYPE_AXIS: return "axis " + std::to_string(bind.value.axis);
+    case SDL_CONTROLLER_BINDTYPE_BUTTON: return "button " + std::to_string(bind.value.button);
+    case SDL_CONTROLLER_BINDTYPE_HAT: return "hat " + std::to_string(bind.value.hat.hat);
+    default: return {};
+    }
+}
+
+std::string AxesText(const std::vector<int>& axes)
+{
+    std::string text;
+    for (std::size_t i = 0; i < axes.size(); ++i)
+        text += (i ? " " : "") + std::to_string(i) + "=" + std::to_string(axes[i]);
+    return text.empty() ? "none" : text;
+}
+
+std::string ThrottleText(const JoystickSurvey& j)
+{
+    std::string text = ThrottleControlName(j.throttle.choice);
+    if (!j.throttle.fallback.empty())
+        text += " (TVX_THROTTLE=" + ThrottleChoiceText(j.wantedThrottle) + " cannot be used: " + j.throttle.fallback + ")";
+    return text;
+}
+
 }  // namespace
 
-DeviceSurvey SurveyDevices(std::optional<FeedbackPath> forced)
+DeviceSurvey SurveyDevices(std::optional<FeedbackPath> forced, const ThrottleChoice& throttle)
 {
     DeviceSurvey survey;
     WatchDevicesWithoutUdev();
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) {
         const bool haptics = SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0;
+        const bool controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         for (int i = 0; i < SDL_NumJoysticks(); ++i) {
             SDL_Joystick* joystick = SDL_JoystickOpen(i);
             if (!joystick)
@@ -78,11 +114,20 @@ DeviceSurvey SurveyDevices(std::optional<FeedbackPath> forced)
                 SDL_HapticClose(feedback.haptic);
             entry.facts = feedback.facts;
             entry.decision = feedback.decision;
+            SDL_JoystickUpdate();  // the axes' readings at the moment of opening
+            for (int axis = 0; axis < SDL_JoystickNumAxes(joystick); ++axis)
+                entry.axes.push_back(SDL_JoystickGetAxis(joystick, axis));
+            if (controllers)
+                entry.rightTrigger = RightTriggerBinding(i);
+            entry.wantedThrottle = throttle;
+            entry.throttle = ResolveThrottle(throttle, static_cast<int>(entry.axes.size()), !entry.rightTrigger.empty());
             SDL_JoystickClose(joystick);
             if (!survey.autoPick && entry.decision.path != FeedbackPath::None)
                 survey.autoPick = i;
             survey.joysticks.push_back(std::move(entry));
         }
+        if (controllers)
+            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         if (haptics)
             SDL_QuitSubSystem(SDL_INIT_HAPTIC);
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
@@ -104,6 +149,10 @@ std::string FormatSurvey(const DeviceSurvey& survey)
             text += "  driver " + j.facts.driver;
         text += "\n    force feedback: " + HapticFeatureNames(j.facts.hapticFeatures, j.facts.canRumble) + "\n";
         text += "    path: " + std::string(FeedbackPathName(j.decision.path)) + " (" + j.decision.reason + ")\n";
+        text += "    axes: " + AxesText(j.axes) + "\n";
+        if (!j.rightTrigger.empty())
+            text += "    right trigger: " + j.rightTrigger + "\n";
+        text += "    throttle: " + ThrottleText(j) + "\n";
     }
     text += "Force-feedback event nodes (kernel):\n";
     if (survey.nodes.empty())

@@ -4,6 +4,7 @@
 
 #include "tvx/sdl/EventNodes.h"
 #include "tvx/sdl/FeedbackChoice.h"
+#include "tvx/sdl/ThrottleChoice.h"
 
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@ struct JoystickSurvey {
     std::string node;           // its event node; empty when SDL does not go through one
     FeedbackFacts facts;
     FeedbackDecision decision;
+    std::vector<int> axes;         // each axis's reading when surveyed, -32768..32767
+    std::string rightTrigger;      // what SDL binds the right trigger to ("axis 5"); empty: not a game controller
+    ThrottleResolution throttle;   // what TVX_THROTTLE would read on it
+    ThrottleChoice wantedThrottle;  // what TVX_THROTTLE asked for
 };
 
 struct DeviceSurvey {
@@ -25,8 +30,9 @@ struct DeviceSurvey {
     std::optional<int> autoPick;    // the joystick number TVX_DEVICE=auto opens
 };
 
-// Opens every joystick SDL sees (and closes it again) and reads the event nodes.
-DeviceSurvey SurveyDevices(std::optional<FeedbackPath> forced);
+// Opens every joystick SDL sees (and closes it again) and reads the event nodes; `throttle` is
+// the throttle TVX_THROTTLE asks for.
+DeviceSurvey SurveyDevices(std::optional<FeedbackPath> forced, const ThrottleChoice& throttle = {});
 
 // The text of `zorbo --devices`.
 std::string FormatSurvey(const DeviceSurvey& survey);

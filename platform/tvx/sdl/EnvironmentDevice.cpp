@@ -18,6 +18,18 @@ bool FeedbackOverrideFromEnvironment(std::optional<FeedbackPath>& forced, std::s
     return false;
 }
 
+bool ThrottleChoiceFromEnvironment(ThrottleChoice& choice, std::string& error)
+{
+    const char* text = std::getenv("TVX_THROTTLE");
+    std::optional<ThrottleChoice> parsed = ParseThrottleChoice(text ? text : "", error);
+    if (!parsed) {
+        error = "TVX_THROTTLE: " + error;
+        return false;
+    }
+    choice = *parsed;
+    return true;
+}
+
 DeviceFactory EnvironmentDeviceFactory()
 {
     return [](std::string& why) -> std::unique_ptr<DeviceBackend> {
@@ -29,7 +41,8 @@ DeviceFactory EnvironmentDeviceFactory()
             return nullptr;
         }
         std::optional<FeedbackPath> forced;
-        if (!FeedbackOverrideFromEnvironment(forced, why))
+        ThrottleChoice throttle;
+        if (!FeedbackOverrideFromEnvironment(forced, why) || !ThrottleChoiceFromEnvironment(throttle, why))
             return nullptr;
         switch (choice->mode) {
         case DeviceChoice::Mode::None:
@@ -38,13 +51,13 @@ DeviceFactory EnvironmentDeviceFactory()
         case DeviceChoice::Mode::Mouse:
             return OpenSoundMouse(why);
         case DeviceChoice::Mode::Joystick:
-            return OpenJoystickDevice(choice->joystickIndex, forced, why);
+            return OpenJoystickDevice(choice->joystickIndex, forced, why, throttle);
         case DeviceChoice::Mode::Simulated:
             return SimulatedDeviceFactory(choice->simulated)(why);
         case DeviceChoice::Mode::Auto:
             break;
         }
-        if (auto joystick = OpenJoystickDevice(-1, forced, why))
+        if (auto joystick = OpenJoystickDevice(-1, forced, why, throttle))
             return joystick;
         // Nothing to play on: say why when a device is there that Zorbo could not use.
         if (std::string explanation = ExplainFallback(SurveyDevices(forced)); !explanation.empty())

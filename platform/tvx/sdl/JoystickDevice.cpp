@@ -460,9 +460,14 @@ bool JoystickDevice::SendRumble(std::string& error)
     return true;
 }
 
-std::unique_ptr<DeviceBackend> OpenJoystickDevice(int index, std::optional<FeedbackPath> forced, std::string& why)
+std::unique_ptr<DeviceBackend> OpenJoystickDevice(int index, std::optional<FeedbackPath> forced, std::string& why,
+                                                  const ThrottleChoice& throttle)
 {
-    return JoystickDevice::Open(index, forced, [] { return static_cast<std::uint64_t>(SDL_GetTicks64()); }, why);
+    auto device =
+        JoystickDevice::Open(index, forced, [] { return static_cast<std::uint64_t>(SDL_GetTicks64()); }, why);
+    if (device)
+        device->ChooseThrottle(throttle);
+    return device;
 }
 
 void WatchDevicesWithoutUdev()

@@ -43,6 +43,7 @@ public:
     std::string Name() const override { return m_input.ProductName(); }
     IDirectInputDevice2* DirectInputDevice() override { return &m_input; }
     FeedbackPath Path() const { return m_path; }
+    void ChooseThrottle(const ThrottleChoice& wanted) { m_input.ChooseThrottle(wanted); }
 
     std::optional<EffectHandle> CreateEffect(const EffectParams& params, std::string& error) override;
     bool StartEffect(EffectHandle effect, std::uint32_t iterations, std::string& error) override;
@@ -98,8 +99,10 @@ private:
     bool m_finiteOnly = false;     // the device refused an infinite length once
 };
 
-// The program's joystick device, on SDL's clock: see JoystickDevice::Open.
-std::unique_ptr<DeviceBackend> OpenJoystickDevice(int index, std::optional<FeedbackPath> forced, std::string& why);
+// The program's joystick device, on SDL's clock, its throttle read from `throttle`: see
+// JoystickDevice::Open.
+std::unique_ptr<DeviceBackend> OpenJoystickDevice(int index, std::optional<FeedbackPath> forced, std::string& why,
+                                                  const ThrottleChoice& throttle = {});
 
 // Without udevd running, SDL's udev enumeration finds no joystick and sees no hot-plug; then
 // SDL is told to watch /dev/input itself. Call before SDL's joystick subsystem starts.

@@ -1,5 +1,7 @@
 #include "tvx/sdl/SdlJoystickInput.h"
 
+#include "tvx/Library.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,8 +19,24 @@ SdlJoystickInput::SdlJoystickInput(SDL_Joystick* joystick, Clock clock, Listener
 
 SdlJoystickInput::~SdlJoystickInput()
 {
+    CloseController();
     SDL_JoystickClose(m_joystick);
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+void SdlJoystickInput::ChooseThrottle(const ThrottleChoice& wanted)
+{
+    CloseController();
+    m_throttle = wanted;
+    if (wanted.source == ThrottleChoice::Source::Trigger)
+        OpenController();
+    ThrottleResolution resolution =
+        ResolveThrottle(wanted, SDL_JoystickNumAxes(m_joystick), m_controller != nullptr);
+    if (resolution.fallback.empty())
+        return;
+    m_throttle = resolution.choice;
+    Report("TVX_THROTTLE=" + ThrottleChoiceText(wanted) + " cannot be used on \"" + m_productName +
+           "\": " + resolution.fallback + "; the Y axis is the throttle");
 }
 
 HRESULT SdlJoystickInput::GetDeviceInfo(DIDEVICEINSTANCE* info)
@@ -53,7 +71,7 @@ HRESULT SdlJoystickInput::GetDeviceState(DWORD cbData, void* data)
         return DIERR_INPUTLOST;
     DIJOYSTATE state{};
     state.lX = dinput::ScaleAxis(SDL_JoystickGetAxis(m_joystick, 0), m_ranges.X());
-    state.lY = dinput::ScaleAxis(SDL_JoystickGetAxis(m_joystick, 1), m_ranges.Y());
+    state.lY = dinput::ScaleAxis(ThrottleAsY(m_throttle, ThrottleReading()), m_ranges.Y());
     const int buttons = std::clamp(SDL_JoystickNumButtons(m_joystick), 0, 32);
     for (int i = 0; i < buttons; ++i)
         state.rgbButtons[i] = SDL_JoystickGetButton(m_joystick, i) ? 0x80 : 0;
@@ -89,9 +107,12 @@ bool SdlJoystickInput::TryReopen()
         SDL_Joystick* joystick = SDL_JoystickOpen(index);
         if (!joystick)
             continue;
+        CloseController();
         SDL_JoystickClose(m_joystick);
         m_joystick = joystick;
         m_lost = false;
+        if (m_throttle.source == ThrottleChoice::Source::Trigger)
+            OpenController();
         if (m_listener)
             m_listener->OnReopened();
         return true;
@@ -106,6 +127,46 @@ bool SdlJoystickInput::IsSameDevice(int index) const
         return false;
     const char* name = SDL_JoystickNameForIndex(index);
     return name ? m_sdlName == name : !m_sdlName;
+}
+
+void SdlJoystickInput::OpenController()
+{
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(m_joystick);
+    for (int index = 0; index < SDL_NumJoysticks() && !m_controller; ++index) {
+        if (SDL_JoystickGetDeviceInstanceID(index) == id && SDL_IsGameController(index))
+            m_controller = SDL_GameControllerOpen(index);
+    }
+    if (m_controller &&
+        SDL_GameControllerGetBindForAxis(m_controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT).bindType ==
+            SDL_CONTROLLER_BINDTYPE_NONE) {
+        SDL_GameControllerClose(m_controller);
+        m_controller = nullptr;
+    }
+    if (!m_controller)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void SdlJoystickInput::CloseController()
+{
+    if (!m_controller)
+        return;
+    SDL_GameControllerClose(m_controller);
+    m_controller = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+int SdlJoystickInput::ThrottleReading()
+{
+    switch (m_throttle.source) {
+    case ThrottleChoice::Source::Trigger:
+        // A pad that came back no longer a game controller reads as released.
+        return m_controller ? SDL_GameControllerGetAxis(m_controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) : 0;
+    case ThrottleChoice::Source::Axis: return SDL_JoystickGetAxis(m_joystick, m_throttle.axis);
+    case ThrottleChoice::Source::Y: break;
+    }
+    return SDL_JoystickGetAxis(m_joystick, 1);
 }
 
 }  // namespace tvx

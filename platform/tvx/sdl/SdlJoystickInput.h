@@ -1,10 +1,12 @@
 #pragma once
 // The joystick interface of a real joystick or gamepad, over an SDL joystick. It survives the
 // device being unplugged: reads fail with DIERR_INPUTLOST, and when the same device (same GUID
-// and name) comes back it is reopened and reads resume.
+// and name) comes back it is reopened and reads resume. The Y axis it reports is the throttle
+// TVX_THROTTLE chose (ThrottleChoice.h), read from whichever control that is.
 
 #include "dinput/AxisRange.h"
 #include "dinput/DirectInput.h"
+#include "tvx/sdl/ThrottleChoice.h"
 
 #include <SDL.h>
 
@@ -46,6 +48,10 @@ public:
     SDL_Joystick* Joystick() const { return m_joystick; }
     const std::string& ProductName() const { return m_productName; }
 
+    // Reads the throttle from `wanted` from now on, or from the Y axis, with one line saying why,
+    // when the joystick has no such control.
+    void ChooseThrottle(const ThrottleChoice& wanted);
+
     HRESULT GetDeviceInfo(DIDEVICEINSTANCE* info) override;
     HRESULT SetProperty(DIPROPID property, const DIPROPHEADER* header) override;
     // SDL_JoystickUpdate: the host leaves joystick updates to us.
@@ -56,6 +62,9 @@ private:
     bool Attached();  // tells the listener once when the joystick is gone
     bool TryReopen();
     bool IsSameDevice(int index) const;
+    void OpenController();  // m_joystick's game controller, when it has a right trigger
+    void CloseController();
+    int ThrottleReading();  // the chosen control, as ThrottleAsY takes it
 
     SDL_Joystick* m_joystick;
     Clock m_clock;
@@ -66,6 +75,8 @@ private:
     std::string m_productName;
     bool m_lost = false;
     std::optional<std::uint64_t> m_lastSearchMs;
+    ThrottleChoice m_throttle;
+    SDL_GameController* m_controller = nullptr;  // open while the right trigger is the throttle
 };
 
 }  // namespace tvx
