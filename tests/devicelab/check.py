@@ -38,9 +38,9 @@ def device_events(record):
     return events
 
 
-def trace_lines(record):
+def trace_lines(record, name="trace"):
     lines = []
-    for line in read(os.path.join(record, "trace")).splitlines():
+    for line in read(os.path.join(record, name)).splitlines():
         parts = line.split(" ", 2)
         if len(parts) >= 2 and parts[0].isdigit():
             lines.append((parts[1], fields(line)))
@@ -292,4 +292,29 @@ def check_unprivileged(record):
     first = read(os.path.join(record, "trace")).split("\n")[0]
     if not first.endswith('device kind=2 name="Tavrin Palpira Mouse"'):
         faults.append(f"the emulated mouse was not opened: {first}")
+    return faults
+
+
+def traced_periods(record, name):
+    return [int(f["period"]) for op, f in trace_lines(record, name) if op == "change" and "period" in f]
+
+
+def check_same_revs(record, shown):
+    """A run with TVX_THROTTLE set against the Y axis run before it (its records end in -y): the
+    same periods in the same order. `shown` are lines --devices must show for that device."""
+    faults = common_faults(record)
+    code = read(os.path.join(record, "exit-y")).strip()
+    if code != "0":
+        faults.append(f"the Y axis run's exit code was {code or 'never written'}")
+    devices = read(os.path.join(record, "devices"))
+    for line in shown:
+        if line not in devices:
+            faults.append(f"--devices does not show {line!r}")
+    if "cannot be used" in read(os.path.join(record, "stderr")):
+        faults.append(f"the chosen throttle was refused: {read(os.path.join(record, 'stderr')).strip()!r}")
+    want, got = traced_periods(record, "trace-y"), traced_periods(record, "trace")
+    if len(set(want)) < 10:
+        faults.append(f"the Y axis run revved through only {len(set(want))} periods: {want}")
+    if got != want:
+        faults.append(f"the periods differ from the Y axis run's: {got} against {want}")
     return faults

@@ -10,6 +10,7 @@
  *   memless-pad     the same gamepad as the kernel's memless layer presents it: rumble and the
  *                   periodic effects that layer emulates on the motors
  *   constant-wheel  axes X, Y, Z; constant force and autocentre only
+ *   pedal-wheel     the periodic wheel with a pedal on RZ that reads 255 released, 0 pressed
  *
  * CONTROL is a FIFO taking one command a line:
  *   axis CODE VALUE   moves an absolute axis (CODE as in linux/input-event-codes.h)
@@ -74,9 +75,11 @@ struct kind {
     const char *name;
     const char *product;
     unsigned short vendor, id;
-    int gamepad;                 /* gamepad axes and buttons, else a wheel's */
+    int gamepad;                 /* gamepad axes and buttons, else a wheel's; WITH_PEDAL: a wheel's and a pedal */
     const int *ff;               /* FF_* bits, ended by -1 */
 };
+
+#define WITH_PEDAL 2  /* a pedal on ABS_RZ, released at its maximum */
 
 static const int wheel_ff[] = {FF_PERIODIC, FF_SINE, FF_SQUARE, FF_TRIANGLE, FF_SAW_UP, FF_SAW_DOWN,
                                FF_CONSTANT, FF_GAIN, FF_AUTOCENTER, -1};
@@ -91,6 +94,7 @@ static const struct kind kinds[] = {
     {"pad", "Zorbo Lab Rumble Pad", 0x1209, 0x5a03, 1, pad_ff},
     {"memless-pad", "Zorbo Lab Memless Pad", 0x1209, 0x5a04, 1, memless_ff},
     {"constant-wheel", "Zorbo Lab Constant Wheel", 0x1209, 0x5a02, 0, constant_ff},
+    {"pedal-wheel", "Zorbo Lab Pedal Wheel", 0x1209, 0x5a05, WITH_PEDAL, wheel_ff},
 };
 
 static const char *waveform_name(int waveform)
@@ -118,6 +122,18 @@ static void add_axis(int fd, int code, int min, int max, int flat)
     ioctl_or_die(fd, UI_ABS_SETUP, (long)&abs, "UI_ABS_SETUP");
 }
 
+/* A pedal reads high while nobody presses it: it starts there. */
+static void add_pedal(int fd, int code)
+{
+    struct uinput_abs_setup abs;
+    memset(&abs, 0, sizeof abs);
+    abs.code = code;
+    abs.absinfo.maximum = 255;
+    abs.absinfo.value = 255;
+    ioctl_or_die(fd, UI_SET_ABSBIT, code, "UI_SET_ABSBIT");
+    ioctl_or_die(fd, UI_ABS_SETUP, (long)&abs, "UI_ABS_SETUP");
+}
+
 static int create_device(const struct kind *kind)
 {
     int fd = open("/dev/uinput", O_RDWR | O_NONBLOCK | O_CLOEXEC);
@@ -126,7 +142,7 @@ static int create_device(const struct kind *kind)
     ioctl_or_die(fd, UI_SET_EVBIT, EV_KEY, "UI_SET_EVBIT");
     ioctl_or_die(fd, UI_SET_EVBIT, EV_ABS, "UI_SET_EVBIT");
     ioctl_or_die(fd, UI_SET_EVBIT, EV_FF, "UI_SET_EVBIT");
-    if (kind->gamepad) {
+    if (kind->gamepad == 1) {
         static const int buttons[] = {BTN_SOUTH, BTN_EAST, BTN_NORTH, BTN_WEST, BTN_TL, BTN_TR,
                                       BTN_SELECT, BTN_START, BTN_MODE, BTN_THUMBL, BTN_THUMBR};
         for (size_t i = 0; i < sizeof buttons / sizeof *buttons; ++i)
@@ -145,6 +161,8 @@ static int create_device(const struct kind *kind)
         add_axis(fd, ABS_X, -32768, 32767, 0);
         add_axis(fd, ABS_Y, -32768, 32767, 0);
         add_axis(fd, ABS_Z, 0, 255, 0);
+        if (kind->gamepad == WITH_PEDAL)
+            add_pedal(fd, ABS_RZ);
     }
     for (const int *bit = kind->ff; *bit >= 0; ++bit)
         ioctl_or_die(fd, UI_SET_FFBIT, *bit, "UI_SET_FFBIT");
@@ -250,7 +268,7 @@ static void emit(int fd, int type, int code, int value)
 int main(int argc, char **argv)
 {
     if (argc != 4) {
-        fprintf(stderr, "usage: ffdev wheel|pad|memless-pad|constant-wheel LOG CONTROL\n");
+        fprintf(stderr, "usage: ffdev wheel|pad|memless-pad|constant-wheel|pedal-wheel LOG CONTROL\n");
         return 2;
     }
     const struct kind *kind = NULL;

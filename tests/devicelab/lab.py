@@ -24,7 +24,7 @@ import guest  # noqa: E402
 
 # In the order they run: the ones with udevd last, as once started it stays.
 SCENARIOS = ["wheel", "pad", "memless-pad", "constant-wheel", "replug", "unplugged-exit", "unprivileged",
-             "replug-udev"]
+             "pad-trigger", "wheel-pedal", "replug-udev"]
 
 
 def lost_reference(build, work):
@@ -54,6 +54,10 @@ def judge(name, record, build, work):
         return check.check_unplugged_exit(record)
     if name == "unprivileged":
         return check.check_unprivileged(record)
+    if name == "pad-trigger":
+        return check.check_same_revs(record, ["    right trigger: axis 5\n", "    throttle: the right trigger\n"])
+    if name == "wheel-pedal":
+        return check.check_same_revs(record, [" 3=32767\n", "    throttle: axis 3 reversed\n"])
     return [f"no check for {name}"]
 
 
