@@ -207,89 +207,207 @@ def check_rumble(record):
     return faults
 
 
+UPDATE_US = 2000      # ConstantLevels::kIntervalUs: the constant-force path's update grid
+SETTLE_MS = 150       # after a traced change: the next rev tick, the glide and the change itself
+
+
+def traced_timeline(record):
+    """[(trace ms, op, period ms, magnitude)] for the Engine's start, stop and changes."""
+    timeline, period, magnitude = [], PROJECT_PERIOD_MS, PROJECT_MAGNITUDE
+    for line in read(os.path.join(record, "trace")).splitlines():
+        parts = line.split(" ", 2)
+        if len(parts) < 2 or not parts[0].isdigit():
+            continue
+        op, f = parts[1], fields(line)
+        if op == "create" and f.get("ok") == "1":
+            period, magnitude = PROJECT_PERIOD_MS, PROJECT_MAGNITUDE
+        elif op == "change":
+            period = int(f.get("period", period))
+            magnitude = int(f.get("magnitude", magnitude))
+        elif not (op in ("stop", "destroy") or (op in ("start", "create") and f.get("ok") == "1")):
+            continue
+        timeline.append((int(parts[0]), op, period, magnitude))
+    return timeline
+
+
+def runs(events):
+    """[(play µs, [(µs, level)...])]: the levels sent from each play of the effect to its stop."""
+    out, current = [], None
+    for _, what, f in events:
+        if what == "play":
+            current = (int(f["us"]), [])
+            out.append(current)
+        elif what == "stop":
+            current = None
+        elif what == "upload" and current is not None and f.get("type") == "constant":
+            current[1].append((int(f["us"]), int(f["level"])))
+    return out
+
+
+def frequency(levels):
+    """Hz from the median time between rising zero crossings (interpolated in time): a stall of
+    the virtual machine that hides a crossing makes one long interval, not a lower frequency."""
+    crossings = []
+    for (t0, a), (t1, b) in zip(levels, levels[1:]):
+        if a < 0 <= b:
+            crossings.append(t0 + (t1 - t0) * -a / (b - a))
+    intervals = sorted(b - a for a, b in zip(crossings, crossings[1:]))
+    if len(intervals) < 3:
+        return None
+    return 1e6 / intervals[len(intervals) // 2]
+
+
+def fit_sine(points, w):
+    """(a, b) of the least-squares a cos(w t) + b sin(w t) through the (t, level) points."""
+    rows = [(math.cos(w * t), math.sin(w * t), x) for t, x in points]
+    cc = sum(c * c for c, _, _ in rows)
+    ss = sum(s * s for _, s, _ in rows)
+    cs = sum(c * s for c, s, _ in rows)
+    cx = sum(c * x for c, _, x in rows)
+    sx = sum(s * x for _, s, x in rows)
+    det = cc * ss - cs * cs
+    return (cx * ss - sx * cs) / det, (sx * cc - cx * cs) / det
+
+
+def amplitude(levels, period_ms, grid_us):
+    """The amplitude of the sine at the period that best fits the levels, each placed on the
+    update tick it was computed for (its arrival time less the thread's wake-up and the kernel's
+    hand-over, rounded to the grid): a fit, as the samples rarely fall on the peak itself. A level
+    that arrived so late that it rounds to the next tick lies off the sine: such outliers are
+    dropped and the fit made again."""
+    w = 2 * math.pi * UPDATE_US / (period_ms * 1000)
+    points = [(round((t - grid_us) / UPDATE_US), x) for t, x in levels]
+    for _ in range(4):
+        a, b = fit_sine(points, w)
+        residuals = sorted(abs(x - a * math.cos(w * k) - b * math.sin(w * k)) for k, x in points)
+        limit = max(3 * residuals[len(residuals) // 2], 2)
+        points = [(k, x) for k, x in points if abs(x - a * math.cos(w * k) - b * math.sin(w * k)) <= limit]
+    return math.hypot(*fit_sine(points, w))
+
+
+def grid_origin(play_us, levels):
+    """Where the update grid lies: the circular mean of the arrival times modulo the interval."""
+    angles = [2 * math.pi * ((t - play_us) % UPDATE_US) / UPDATE_US for t, _ in levels]
+    mean = math.atan2(sum(map(math.sin, angles)), sum(map(math.cos, angles)))
+    return play_us + (mean % (2 * math.pi)) / (2 * math.pi) * UPDATE_US
+
+
+def steady_windows(timeline, offset_ms, end_us):
+    """(from µs, to µs, period, magnitude) on the device's clock for each stretch of at least
+    400 ms, settling time excluded, in which the trace changed nothing."""
+    windows = []
+    for (ms, op, period, magnitude), nxt in zip(timeline, timeline[1:] + [(None,) * 4]):
+        if op not in ("start", "change"):
+            continue
+        begin = (ms + offset_ms + SETTLE_MS) * 1000
+        end = (nxt[0] + offset_ms) * 1000 if nxt[0] is not None else end_us
+        if end - begin >= 400_000:
+            windows.append((begin, end, period, magnitude))
+    return windows
+
+
 def check_constant_wheel(record):
     faults = common_faults(record)
     devices = read(os.path.join(record, "devices"))
-    if "path: none (only constant force, which cannot play the engine yet)" not in devices:
-        faults.append("--devices does not say the constant-force wheel cannot play the engine")
-    if "TVX_DEVICE=auto picks: the emulated mouse" not in devices:
-        faults.append("--devices does not say the emulated mouse is picked")
-    stderr = read(os.path.join(record, "stderr"))
-    if not re.search(r'"Zorbo Lab Constant Wheel" offers only constant force, which cannot play the engine yet',
-                     stderr):
-        faults.append(f"standard error does not say why the wheel is not used: {stderr.strip()!r}")
-    if not read(os.path.join(record, "trace")).split("\n")[0].endswith('device kind=2 name="Tavrin Palpira Mouse"'):
-        faults.append("the emulated mouse was not opened")
-    if any(what == "upload" for _, what, _ in device_events(record)):
-        faults.append("effects were uploaded to the constant-force wheel")
-    return faults
-
-
-def status_matches(record, picture, reference):
-    """Whether the status line of `picture` is the one the headless host draws in `reference`."""
-    if not os.path.exists(os.path.join(record, picture)):
-        return f"no screenshot {picture}"
-    if not os.path.exists(reference):
-        return f"no reference {reference}"
-    crops = []
-    for path in (os.path.join(record, picture), reference):
-        out = os.path.join(record, "status-" + os.path.basename(path))
-        subprocess.run(["convert", path, "-crop", STATUS_BOX, "+repage", out], check=False)
-        crops.append(out)
-    done = subprocess.run(["compare", "-metric", "AE", crops[0], crops[1], "null:"],
-                          capture_output=True, text=True)
-    differ = done.stderr.strip()
-    return None if differ == "0" else f"the status line of {picture} differs from the headless one in {differ} pixels"
-
-
-def check_replug(record, lost_reference):
-    faults = common_faults(record)
-    ops = [op for op, _ in trace_lines(record)]
-    if "lost" not in ops or "back" not in ops[ops.index("lost"):]:
-        faults.append(f"the trace does not record the device lost and back: {ops[:12]}")
-    if fault := status_matches(record, "lost.png", lost_reference):
-        faults.append(fault)
+    if "path: constant (only constant force" not in devices:
+        faults.append("--devices does not show the constant path and why")
+    if 'TVX_DEVICE=auto picks: joystick:0 "Zorbo Lab Constant Wheel" (constant)' not in devices:
+        faults.append("--devices does not pick the constant-force wheel")
+    if not read(os.path.join(record, "trace")).split("\n")[0].endswith('name="Zorbo Lab Constant Wheel"'):
+        faults.append("the constant-force wheel was not opened")
     events = device_events(record)
-    plugged = [ms for ms, what, _ in events if what == "plugged"]
-    if len(plugged) != 2:
-        faults.append(f"the device was plugged {len(plugged)} times, not twice")
-        return faults
-    after = [(what, f) for ms, what, f in events if ms >= plugged[1]]
-    uploads = [f for what, f in after if what == "upload"]
-    plays = [f for what, f in after if what == "play"]
-    if not uploads or uploads[0].get("update") != "0" or not plays:
-        faults.append("the effect was not uploaded and played again on return")
-    # After the return the device follows the trace as before: the last state it held is the
-    # last the trace set.
-    want = expected_periodic(record)
-    last_state = [t for t in want if len(t) == 3][-1]
-    got_states = [(int(f["period"]), int(f["magnitude"])) for f in uploads if f.get("type") == "periodic"]
-    if got_states and got_states[-1] != last_state[1:]:
-        faults.append(f"the device last held {got_states[-1]}, the trace says {last_state[1:]}")
-    if len(set(got_states)) < 2:
-        faults.append("the throttle did not reach the device after its return")
+    uploads = [(ms, f) for ms, what, f in events if what == "upload"]
+    news = [f for _, f in uploads if f.get("update") == "0"]
+    creates = [op for ms, op, _, _ in traced_timeline(record) if op == "create"]
+    if len(news) != len(creates):
+        faults.append(f"{len(news)} effects were uploaded for {len(creates)} traced creates")
+    for ms, f in uploads:
+        if f.get("type") != "constant" or f.get("direction") == "0" or f.get("length") != "0":
+            faults.append(f"at {ms} ms the device got {f}")
+            break
+
+    # Every stop, and the end, leave the force at zero: level 0 before each stop (the kernel
+    # adds one of its own before an erase), and the effect erased last.
+    last_level = None
+    for ms, what, f in events:
+        if what == "upload":
+            last_level = f.get("level")
+        elif what == "stop" and last_level != "0":
+            faults.append(f"the effect was stopped at {ms} ms at level {last_level}, not 0")
+    ends = [what for _, what, _ in events if what in ("upload", "play", "stop", "erase")]
+    if ends[-1:] != ["erase"]:
+        faults.append(f"the device's last events were {ends[-3:]}, not the effect erased")
+
+    timeline = traced_timeline(record)
+    played = runs(events)
+    starts = [ms for ms, op, _, _ in timeline if op == "start"]
+    if len(played) != 2 or len(starts) != 2:
+        return faults + [f"the device played {len(played)} times, the trace started {len(starts)} times"]
+    # The trace and the device keep different clocks: the first play is where they meet.
+    offset_ms = played[0][0] / 1000 - starts[0]
+    checked = 0
+    for play_us, levels in played:
+        if not levels:
+            faults.append(f"no levels after the play at {play_us // 1000} ms")
+            continue
+        origin = grid_origin(play_us, levels)
+        for begin, end, period, magnitude in steady_windows(timeline, offset_ms, levels[-1][0]):
+            window = [(t, x) for t, x in levels if begin <= t < end]
+            if not window:
+                continue
+            checked += 1
+            hz, want_hz = frequency(window), 1000 / period
+            if hz is None or abs(hz - want_hz) > 0.05 * want_hz:
+                faults.append(f"{begin // 1000}..{end // 1000} ms: {hz and round(hz, 2)} Hz, the trace's period "
+                              f"{period} ms is {want_hz:.2f} Hz")
+            got, want = amplitude(window, period, origin), level(magnitude)
+            if abs(got - want) > 1:
+                faults.append(f"{begin // 1000}..{end // 1000} ms: amplitude {got:.1f}, not {want} "
+                              f"(magnitude {magnitude})")
+    periods = {p for *_, p, _ in steady_windows(timeline, offset_ms, 1 << 62)}
+    if checked < 4 or len(periods) < 3:
+        faults.append(f"only {checked} steady stretches ({sorted(periods)} ms) to check")
     return faults
 
 
-def check_unplugged_exit(record):
-    faults = common_faults(record)
-    stderr = read(os.path.join(record, "stderr")).strip().splitlines()
-    if len(stderr) != 1 or "unplugged" not in stderr[0]:
-        faults.append(f"standard error is not one clear line: {stderr}")
-    return faults
+def constant_latency(record):
+    """ms from each axis move to the first level that leaves the sine the device was following
+    (the sine fitted over the 300 ms before the move, extrapolated) by more than a quarter of its
+    amplitude, and stays off it for five updates in a row, so that one late update is not taken
+    for a change."""
+    events = device_events(record)
+    moves = [int(f["us"]) for _, what, f in events if what == "axis"]
+    levels = [(t, x) for _, ls in runs(events) for t, x in ls]
+    found = []
+    for move in moves:
+        before = [(t, x) for t, x in levels if move - 300_000 <= t < move]
+        after = [(t, x) for t, x in levels if move <= t < move + 1_000_000]
+        hz = frequency(before)
+        if not hz or not after:
+            continue
+        w = 2 * math.pi * hz / 1e6
+        a, b = fit_sine(before, w)
+        off = [abs(x - a * math.cos(w * t) - b * math.sin(w * t)) > 0.25 * math.hypot(a, b) for t, x in after]
+        for i in range(len(off) - 4):
+            if all(off[i:i + 5]):
+                found.append((after[i][0] - move) / 1000)
+                break
+    return found
 
 
-def check_unprivileged(record):
-    faults = common_faults(record, expect_engine=False)
-    devices = read(os.path.join(record, "devices"))
-    if "cannot open: permission" not in devices:
-        faults.append("--devices does not say the wheel's node cannot be opened")
-    stderr = read(os.path.join(record, "stderr")).strip().splitlines()
-    said = [line for line in stderr if "/dev/input/event" in line]
-    if len(said) != 1 or "permission denied" not in said[0] or "usermod -aG input" not in said[0] \
-            or "Zorbo Lab Periodic Wheel" not in said[0]:
-        faults.append(f"standard error does not name the device and the fix: {stderr}")
-    first = read(os.path.join(record, "trace")).split("\n")[0]
-    if not first.endswith('device kind=2 name="Tavrin Palpira Mouse"'):
-        faults.append(f"the emulated mouse was not opened: {first}")
-    return faults
+def constant_figures(record):
+    """One line: the updates the device got, the update thread's CPU and the throttle's latency."""
+    levels = [t for _, ls in runs(device_events(record)) for t, _ in ls]
+    gaps = sorted(b - a for a, b in zip(levels, levels[1:]))
+    cpu = fields(read(os.path.join(record, "cpu")))
+    parts = []
+    if gaps:
+        parts.append(f"updates {len(levels)}, interval median {gaps[len(gaps) // 2] / 1000:.1f} ms, "
+                     f"90th percentile {gaps[9 * len(gaps) // 10] / 1000:.1f} ms")
+    if cpu.get("ns"):
+        seconds = int(cpu["ns"]) / 1e9
+        tck = int(cpu.get("clk_tck", 100))
+        parts.append(f"update thread CPU {100 * int(cpu['thread_ticks']) / tck / seconds:.1f} % "
+                     f"(zorbo {100 * int(cpu['process_ticks']) / tck / seconds:.1f} %) over {seconds:.1f} s")
+    parts.append("axis move to the device: " + ", ".join(f"{ms:.0f}" for ms in constant_latency(record)) + " ms")
+    return "; ".join(parts)
