@@ -271,25 +271,36 @@ def fit_sine(points, w):
 
 def amplitude(levels, period_ms, grid_us):
     """The amplitude of the sine at the period that best fits the levels, each placed on the
-    update tick it was computed for (its arrival time less the thread's wake-up and the kernel's
-    hand-over, rounded to the grid): a fit, as the samples rarely fall on the peak itself. A level
-    that arrived so late that it rounds to the next tick lies off the sine: such outliers are
-    dropped and the fit made again."""
+    update tick it was computed for: a fit, as the samples rarely fall on the peak itself.
+
+    A level is never sent before its tick and may arrive late (the thread woke late, the kernel
+    handed it over late; a busy virtual machine makes that milliseconds), so its tick is the one
+    its arrival rounds down to or one of the two before. Each level takes whichever of the three
+    the sine fitted so far explains best, and levels that no tick explains are left out."""
     w = 2 * math.pi * UPDATE_US / (period_ms * 1000)
-    points = [(round((t - grid_us) / UPDATE_US), x) for t, x in levels]
-    for _ in range(4):
+    latest = [(int((t - grid_us) // UPDATE_US), x) for t, x in levels]
+    points = latest
+    for _ in range(6):
         a, b = fit_sine(points, w)
-        residuals = sorted(abs(x - a * math.cos(w * k) - b * math.sin(w * k)) for k, x in points)
+
+        def off(k, x):
+            return abs(x - a * math.cos(w * k) - b * math.sin(w * k))
+
+        points = [min(((k - d, x) for d in range(3)), key=lambda p: off(*p)) for k, x in latest]
+        residuals = sorted(off(k, x) for k, x in points)
         limit = max(3 * residuals[len(residuals) // 2], 2)
-        points = [(k, x) for k, x in points if abs(x - a * math.cos(w * k) - b * math.sin(w * k)) <= limit]
+        points = [(k, x) for k, x in points if off(k, x) <= limit]
     return math.hypot(*fit_sine(points, w))
 
 
 def grid_origin(play_us, levels):
-    """Where the update grid lies: the circular mean of the arrival times modulo the interval."""
+    """Where the update grid lies: the earliest arrivals (a low percentile, around the circular
+    mean of the arrival times modulo the interval) are taken as on time."""
     angles = [2 * math.pi * ((t - play_us) % UPDATE_US) / UPDATE_US for t, _ in levels]
-    mean = math.atan2(sum(map(math.sin, angles)), sum(map(math.cos, angles)))
-    return play_us + (mean % (2 * math.pi)) / (2 * math.pi) * UPDATE_US
+    mean = play_us + (math.atan2(sum(map(math.sin, angles)), sum(map(math.cos, angles))) % (2 * math.pi)) \
+        / (2 * math.pi) * UPDATE_US
+    spread = sorted((t - mean + UPDATE_US / 2) % UPDATE_US - UPDATE_US / 2 for t, _ in levels)
+    return mean + spread[len(spread) // 20]
 
 
 def steady_windows(timeline, offset_ms, end_us):
@@ -393,6 +404,76 @@ def constant_latency(record):
                 found.append((after[i][0] - move) / 1000)
                 break
     return found
+
+
+def status_matches(record, picture, reference):
+    """Whether the status line of `picture` is the one the headless host draws in `reference`."""
+    if not os.path.exists(os.path.join(record, picture)):
+        return f"no screenshot {picture}"
+    if not os.path.exists(reference):
+        return f"no reference {reference}"
+    crops = []
+    for path in (os.path.join(record, picture), reference):
+        out = os.path.join(record, "status-" + os.path.basename(path))
+        subprocess.run(["convert", path, "-crop", STATUS_BOX, "+repage", out], check=False)
+        crops.append(out)
+    done = subprocess.run(["compare", "-metric", "AE", crops[0], crops[1], "null:"],
+                          capture_output=True, text=True)
+    differ = done.stderr.strip()
+    return None if differ == "0" else f"the status line of {picture} differs from the headless one in {differ} pixels"
+
+
+def check_replug(record, lost_reference):
+    faults = common_faults(record)
+    ops = [op for op, _ in trace_lines(record)]
+    if "lost" not in ops or "back" not in ops[ops.index("lost"):]:
+        faults.append(f"the trace does not record the device lost and back: {ops[:12]}")
+    if fault := status_matches(record, "lost.png", lost_reference):
+        faults.append(fault)
+    events = device_events(record)
+    plugged = [ms for ms, what, _ in events if what == "plugged"]
+    if len(plugged) != 2:
+        faults.append(f"the device was plugged {len(plugged)} times, not twice")
+        return faults
+    after = [(what, f) for ms, what, f in events if ms >= plugged[1]]
+    uploads = [f for what, f in after if what == "upload"]
+    plays = [f for what, f in after if what == "play"]
+    if not uploads or uploads[0].get("update") != "0" or not plays:
+        faults.append("the effect was not uploaded and played again on return")
+    # After the return the device follows the trace as before: the last state it held is the
+    # last the trace set.
+    want = expected_periodic(record)
+    last_state = [t for t in want if len(t) == 3][-1]
+    got_states = [(int(f["period"]), int(f["magnitude"])) for f in uploads if f.get("type") == "periodic"]
+    if got_states and got_states[-1] != last_state[1:]:
+        faults.append(f"the device last held {got_states[-1]}, the trace says {last_state[1:]}")
+    if len(set(got_states)) < 2:
+        faults.append("the throttle did not reach the device after its return")
+    return faults
+
+
+def check_unplugged_exit(record):
+    faults = common_faults(record)
+    stderr = read(os.path.join(record, "stderr")).strip().splitlines()
+    if len(stderr) != 1 or "unplugged" not in stderr[0]:
+        faults.append(f"standard error is not one clear line: {stderr}")
+    return faults
+
+
+def check_unprivileged(record):
+    faults = common_faults(record, expect_engine=False)
+    devices = read(os.path.join(record, "devices"))
+    if "cannot open: permission" not in devices:
+        faults.append("--devices does not say the wheel's node cannot be opened")
+    stderr = read(os.path.join(record, "stderr")).strip().splitlines()
+    said = [line for line in stderr if "/dev/input/event" in line]
+    if len(said) != 1 or "permission denied" not in said[0] or "usermod -aG input" not in said[0] \
+            or "Zorbo Lab Periodic Wheel" not in said[0]:
+        faults.append(f"standard error does not name the device and the fix: {stderr}")
+    first = read(os.path.join(record, "trace")).split("\n")[0]
+    if not first.endswith('device kind=2 name="Tavrin Palpira Mouse"'):
+        faults.append(f"the emulated mouse was not opened: {first}")
+    return faults
 
 
 def constant_figures(record):
