@@ -245,16 +245,22 @@ def runs(events):
 
 
 def frequency(levels):
-    """Hz from the median time between rising zero crossings (interpolated in time): a stall of
-    the virtual machine that hides a crossing makes one long interval, not a lower frequency."""
+    """Hz from the median time between rising zero crossings (interpolated in time), counting
+    only the periods the device was updated through: no gap between levels longer than a fifth
+    of the interval, which could hide a crossing. A busy virtual machine stalls the update
+    thread now and then; the device is then not told anything, which is no fault of the wave."""
     crossings = []
-    for (t0, a), (t1, b) in zip(levels, levels[1:]):
+    for i, ((t0, a), (t1, b)) in enumerate(zip(levels, levels[1:])):
         if a < 0 <= b:
-            crossings.append(t0 + (t1 - t0) * -a / (b - a))
-    intervals = sorted(b - a for a, b in zip(crossings, crossings[1:]))
+            crossings.append((t0 + (t1 - t0) * -a / (b - a), i))
+    intervals = []
+    for (c0, i0), (c1, i1) in zip(crossings, crossings[1:]):
+        gap = max(levels[j + 1][0] - levels[j][0] for j in range(i0, i1 + 1))
+        if gap <= (c1 - c0) / 5:
+            intervals.append(c1 - c0)
     if len(intervals) < 3:
         return None
-    return 1e6 / intervals[len(intervals) // 2]
+    return 1e6 / sorted(intervals)[len(intervals) // 2]
 
 
 def fit_sine(points, w):
@@ -382,27 +388,26 @@ def check_constant_wheel(record):
 
 
 def constant_latency(record):
-    """ms from each axis move to the first level that leaves the sine the device was following
-    (the sine fitted over the 300 ms before the move, extrapolated) by more than a quarter of its
-    amplitude, and stays off it for five updates in a row, so that one late update is not taken
-    for a change."""
+    """ms from each axis move to the first level sent after the engine took it up: the first
+    traced change after the move, on the device's clock (the trace's first start is the
+    device's first play, to a few ms), then the next level the device received. The wave
+    extrapolated across the move would say it without the trace, but a busy virtual machine's
+    stalls look like changes to it."""
     events = device_events(record)
-    moves = [int(f["us"]) for _, what, f in events if what == "axis"]
-    levels = [(t, x) for _, ls in runs(events) for t, x in ls]
+    timeline = traced_timeline(record)
+    played = runs(events)
+    starts = [ms for ms, op, _, _ in timeline if op == "start"]
+    if not played or not starts:
+        return []
+    offset_ms = played[0][0] / 1000 - starts[0]
+    changes = [(ms + offset_ms) * 1000 for ms, op, _, _ in timeline if op == "change"]
+    levels = [t for _, ls in played for t, _ in ls]
     found = []
-    for move in moves:
-        before = [(t, x) for t, x in levels if move - 300_000 <= t < move]
-        after = [(t, x) for t, x in levels if move <= t < move + 1_000_000]
-        hz = frequency(before)
-        if not hz or not after:
-            continue
-        w = 2 * math.pi * hz / 1e6
-        a, b = fit_sine(before, w)
-        off = [abs(x - a * math.cos(w * t) - b * math.sin(w * t)) > 0.25 * math.hypot(a, b) for t, x in after]
-        for i in range(len(off) - 4):
-            if all(off[i:i + 5]):
-                found.append((after[i][0] - move) / 1000)
-                break
+    for move in (int(f["us"]) for _, what, f in events if what == "axis"):
+        change = next((t for t in changes if t >= move), None)
+        sent = next((t for t in levels if change is not None and t >= change), None)
+        if sent is not None:
+            found.append((sent - move) / 1000)
     return found
 
 
