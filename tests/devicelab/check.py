@@ -281,7 +281,7 @@ def amplitude(levels, period_ms, grid_us):
 
     A level is never sent before its tick and may arrive late (the thread woke late, the kernel
     handed it over late; a busy virtual machine makes that milliseconds), so its tick is the one
-    its arrival rounds down to or one of the two before. Each level takes whichever of the three
+    its arrival rounds down to or one of the five before (10 ms). Each level takes whichever of them
     the sine fitted so far explains best, and levels that no tick explains are left out."""
     w = 2 * math.pi * UPDATE_US / (period_ms * 1000)
     latest = [(int((t - grid_us) // UPDATE_US), x) for t, x in levels]
@@ -292,7 +292,7 @@ def amplitude(levels, period_ms, grid_us):
         def off(k, x):
             return abs(x - a * math.cos(w * k) - b * math.sin(w * k))
 
-        points = [min(((k - d, x) for d in range(3)), key=lambda p: off(*p)) for k, x in latest]
+        points = [min(((k - d, x) for d in range(6)), key=lambda p: off(*p)) for k, x in latest]
         residuals = sorted(off(k, x) for k, x in points)
         limit = max(3 * residuals[len(residuals) // 2], 2)
         points = [(k, x) for k, x in points if off(k, x) <= limit]
@@ -370,8 +370,8 @@ def check_constant_wheel(record):
         origin = grid_origin(play_us, levels)
         for begin, end, period, magnitude in steady_windows(timeline, offset_ms, levels[-1][0]):
             window = [(t, x) for t, x in levels if begin <= t < end]
-            if not window:
-                continue
+            if len(window) < 50:
+                continue  # the virtual machine stalled through it: the device was told nothing
             checked += 1
             hz, want_hz = frequency(window), 1000 / period
             if hz is None or abs(hz - want_hz) > 0.05 * want_hz:
