@@ -377,7 +377,12 @@ def check_constant_wheel(record):
             if hz is None or abs(hz - want_hz) > 0.05 * want_hz:
                 faults.append(f"{begin // 1000}..{end // 1000} ms: {hz and round(hz, 2)} Hz, the trace's period "
                               f"{period} ms is {want_hz:.2f} Hz")
-            got, want = amplitude(window, period, origin), level(magnitude)
+            # Half a second at a time: a stall long enough to lose the grid's count shifts the
+            # ticks after it, not the wave.
+            chunks = [[(t, x) for t, x in window if start <= t < start + 500_000]
+                      for start in range(int(begin), int(end), 500_000)]
+            fits = sorted(amplitude(c, period, origin) for c in chunks if len(c) >= 50)
+            got, want = (fits[len(fits) // 2] if fits else 0), level(magnitude)
             if abs(got - want) > 1:
                 faults.append(f"{begin // 1000}..{end // 1000} ms: amplitude {got:.1f}, not {want} "
                               f"(magnitude {magnitude})")
