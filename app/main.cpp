@@ -31,8 +31,9 @@ constexpr const char* kHelp =
     "\n"
     "Environment:\n"
     "  TVX_DEVICE=auto|joystick|joystick:N|mouse|none|sim:...   the device to play on\n"
-    "  TVX_FEEDBACK=auto|periodic|rumble   how a joystick plays: its own periodic effect, or its\n"
-    "                                      rumble motors (auto decides from the device)\n"
+    "  TVX_FEEDBACK=auto|periodic|rumble|constant   how a joystick plays: its own periodic effect,\n"
+    "                                      its rumble motors, or a constant force Zorbo updates\n"
+    "                                      with the engine's waveform (auto decides from the device)\n"
     "  TVX_THROTTLE=y|trigger|axis:N[:reversed]   a joystick's throttle (--devices shows the axes)\n"
     "  TVX_PROJECT_PATH=DIR[:DIR...]       where zorbo.tvp is looked for\n"
     "  TVX_TRACE=FILE                      log every call that reaches the device (- for stdout)\n";

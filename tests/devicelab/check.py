@@ -207,22 +207,213 @@ def check_rumble(record):
     return faults
 
 
+UPDATE_US = 2000      # ConstantLevels::kIntervalUs: the constant-force path's update grid
+SETTLE_MS = 150       # after a traced change: the next rev tick, the glide and the change itself
+
+
+def traced_timeline(record):
+    """[(trace ms, op, period ms, magnitude)] for the Engine's start, stop and changes."""
+    timeline, period, magnitude = [], PROJECT_PERIOD_MS, PROJECT_MAGNITUDE
+    for line in read(os.path.join(record, "trace")).splitlines():
+        parts = line.split(" ", 2)
+        if len(parts) < 2 or not parts[0].isdigit():
+            continue
+        op, f = parts[1], fields(line)
+        if op == "create" and f.get("ok") == "1":
+            period, magnitude = PROJECT_PERIOD_MS, PROJECT_MAGNITUDE
+        elif op == "change":
+            period = int(f.get("period", period))
+            magnitude = int(f.get("magnitude", magnitude))
+        elif not (op in ("stop", "destroy") or (op in ("start", "create") and f.get("ok") == "1")):
+            continue
+        timeline.append((int(parts[0]), op, period, magnitude))
+    return timeline
+
+
+def runs(events):
+    """[(play µs, [(µs, level)...])]: the levels sent from each play of the effect to its stop."""
+    out, current = [], None
+    for _, what, f in events:
+        if what == "play":
+            current = (int(f["us"]), [])
+            out.append(current)
+        elif what == "stop":
+            current = None
+        elif what == "upload" and current is not None and f.get("type") == "constant":
+            current[1].append((int(f["us"]), int(f["level"])))
+    return out
+
+
+def frequency(levels):
+    """Hz from the median time between rising zero crossings (interpolated in time), counting
+    only the periods the device was updated through: no gap between levels longer than a fifth
+    of the interval, which could hide a crossing. A busy virtual machine stalls the update
+    thread now and then; the device is then not told anything, which is no fault of the wave."""
+    crossings = []
+    for i, ((t0, a), (t1, b)) in enumerate(zip(levels, levels[1:])):
+        if a < 0 <= b:
+            crossings.append((t0 + (t1 - t0) * -a / (b - a), i))
+    intervals = []
+    for (c0, i0), (c1, i1) in zip(crossings, crossings[1:]):
+        gap = max(levels[j + 1][0] - levels[j][0] for j in range(i0, i1 + 1))
+        if gap <= (c1 - c0) / 5:
+            intervals.append(c1 - c0)
+    if len(intervals) < 3:
+        return None
+    return 1e6 / sorted(intervals)[len(intervals) // 2]
+
+
+def fit_sine(points, w):
+    """(a, b) of the least-squares a cos(w t) + b sin(w t) through the (t, level) points."""
+    rows = [(math.cos(w * t), math.sin(w * t), x) for t, x in points]
+    cc = sum(c * c for c, _, _ in rows)
+    ss = sum(s * s for _, s, _ in rows)
+    cs = sum(c * s for c, s, _ in rows)
+    cx = sum(c * x for c, _, x in rows)
+    sx = sum(s * x for _, s, x in rows)
+    det = cc * ss - cs * cs
+    return (cx * ss - sx * cs) / det, (sx * cc - cx * cs) / det
+
+
+def amplitude(levels, period_ms, grid_us):
+    """The amplitude of the sine at the period that best fits the levels, each placed on the
+    update tick it was computed for: a fit, as the samples rarely fall on the peak itself.
+
+    A level is never sent before its tick and may arrive late (the thread woke late, the kernel
+    handed it over late; a busy virtual machine makes that milliseconds), so its tick is the one
+    its arrival rounds down to or one of the five before (10 ms). Each level takes whichever of them
+    the sine fitted so far explains best, and levels that no tick explains are left out."""
+    w = 2 * math.pi * UPDATE_US / (period_ms * 1000)
+    latest = [(int((t - grid_us) // UPDATE_US), x) for t, x in levels]
+    points = latest
+    for _ in range(6):
+        a, b = fit_sine(points, w)
+
+        def off(k, x):
+            return abs(x - a * math.cos(w * k) - b * math.sin(w * k))
+
+        points = [min(((k - d, x) for d in range(6)), key=lambda p: off(*p)) for k, x in latest]
+        residuals = sorted(off(k, x) for k, x in points)
+        limit = max(3 * residuals[len(residuals) // 2], 2)
+        points = [(k, x) for k, x in points if off(k, x) <= limit]
+    return math.hypot(*fit_sine(points, w))
+
+
+def grid_origin(play_us, levels):
+    """Where the update grid lies: the earliest arrivals (a low percentile, around the circular
+    mean of the arrival times modulo the interval) are taken as on time."""
+    angles = [2 * math.pi * ((t - play_us) % UPDATE_US) / UPDATE_US for t, _ in levels]
+    mean = play_us + (math.atan2(sum(map(math.sin, angles)), sum(map(math.cos, angles))) % (2 * math.pi)) \
+        / (2 * math.pi) * UPDATE_US
+    spread = sorted((t - mean + UPDATE_US / 2) % UPDATE_US - UPDATE_US / 2 for t, _ in levels)
+    return mean + spread[len(spread) // 20]
+
+
+def steady_windows(timeline, offset_ms, end_us):
+    """(from µs, to µs, period, magnitude) on the device's clock for each stretch of at least
+    400 ms, settling time excluded, in which the trace changed nothing."""
+    windows = []
+    for (ms, op, period, magnitude), nxt in zip(timeline, timeline[1:] + [(None,) * 4]):
+        if op not in ("start", "change"):
+            continue
+        begin = (ms + offset_ms + SETTLE_MS) * 1000
+        end = (nxt[0] + offset_ms) * 1000 if nxt[0] is not None else end_us
+        if end - begin >= 400_000:
+            windows.append((begin, end, period, magnitude))
+    return windows
+
+
 def check_constant_wheel(record):
     faults = common_faults(record)
     devices = read(os.path.join(record, "devices"))
-    if "path: none (only constant force, which cannot play the engine yet)" not in devices:
-        faults.append("--devices does not say the constant-force wheel cannot play the engine")
-    if "TVX_DEVICE=auto picks: the emulated mouse" not in devices:
-        faults.append("--devices does not say the emulated mouse is picked")
-    stderr = read(os.path.join(record, "stderr"))
-    if not re.search(r'"Zorbo Lab Constant Wheel" offers only constant force, which cannot play the engine yet',
-                     stderr):
-        faults.append(f"standard error does not say why the wheel is not used: {stderr.strip()!r}")
-    if not read(os.path.join(record, "trace")).split("\n")[0].endswith('device kind=2 name="Tavrin Palpira Mouse"'):
-        faults.append("the emulated mouse was not opened")
-    if any(what == "upload" for _, what, _ in device_events(record)):
-        faults.append("effects were uploaded to the constant-force wheel")
+    if "path: constant (only constant force" not in devices:
+        faults.append("--devices does not show the constant path and why")
+    if 'TVX_DEVICE=auto picks: joystick:0 "Zorbo Lab Constant Wheel" (constant)' not in devices:
+        faults.append("--devices does not pick the constant-force wheel")
+    if not read(os.path.join(record, "trace")).split("\n")[0].endswith('name="Zorbo Lab Constant Wheel"'):
+        faults.append("the constant-force wheel was not opened")
+    events = device_events(record)
+    uploads = [(ms, f) for ms, what, f in events if what == "upload"]
+    news = [f for _, f in uploads if f.get("update") == "0"]
+    creates = [op for ms, op, _, _ in traced_timeline(record) if op == "create"]
+    if len(news) != len(creates):
+        faults.append(f"{len(news)} effects were uploaded for {len(creates)} traced creates")
+    for ms, f in uploads:
+        if f.get("type") != "constant" or f.get("direction") == "0" or f.get("length") != "0":
+            faults.append(f"at {ms} ms the device got {f}")
+            break
+
+    # Every stop, and the end, leave the force at zero: level 0 before each stop (the kernel
+    # adds one of its own before an erase), and the effect erased last.
+    last_level = None
+    for ms, what, f in events:
+        if what == "upload":
+            last_level = f.get("level")
+        elif what == "stop" and last_level != "0":
+            faults.append(f"the effect was stopped at {ms} ms at level {last_level}, not 0")
+    ends = [what for _, what, _ in events if what in ("upload", "play", "stop", "erase")]
+    if ends[-1:] != ["erase"]:
+        faults.append(f"the device's last events were {ends[-3:]}, not the effect erased")
+
+    timeline = traced_timeline(record)
+    played = runs(events)
+    starts = [ms for ms, op, _, _ in timeline if op == "start"]
+    if len(played) != 2 or len(starts) != 2:
+        return faults + [f"the device played {len(played)} times, the trace started {len(starts)} times"]
+    # The trace and the device keep different clocks: the first play is where they meet.
+    offset_ms = played[0][0] / 1000 - starts[0]
+    checked = 0
+    for play_us, levels in played:
+        if not levels:
+            faults.append(f"no levels after the play at {play_us // 1000} ms")
+            continue
+        origin = grid_origin(play_us, levels)
+        for begin, end, period, magnitude in steady_windows(timeline, offset_ms, levels[-1][0]):
+            window = [(t, x) for t, x in levels if begin <= t < end]
+            if len(window) < 50:
+                continue  # the virtual machine stalled through it: the device was told nothing
+            checked += 1
+            hz, want_hz = frequency(window), 1000 / period
+            if hz is None or abs(hz - want_hz) > 0.05 * want_hz:
+                faults.append(f"{begin // 1000}..{end // 1000} ms: {hz and round(hz, 2)} Hz, the trace's period "
+                              f"{period} ms is {want_hz:.2f} Hz")
+            # Half a second at a time: a stall long enough to lose the grid's count shifts the
+            # ticks after it, not the wave.
+            chunks = [[(t, x) for t, x in window if start <= t < start + 500_000]
+                      for start in range(int(begin), int(end), 500_000)]
+            fits = sorted(amplitude(c, period, origin) for c in chunks if len(c) >= 50)
+            got, want = (fits[len(fits) // 2] if fits else 0), level(magnitude)
+            if abs(got - want) > 1:
+                faults.append(f"{begin // 1000}..{end // 1000} ms: amplitude {got:.1f}, not {want} "
+                              f"(magnitude {magnitude})")
+    periods = {p for *_, p, _ in steady_windows(timeline, offset_ms, 1 << 62)}
+    if checked < 4 or len(periods) < 3:
+        faults.append(f"only {checked} steady stretches ({sorted(periods)} ms) to check")
     return faults
+
+
+def constant_latency(record):
+    """ms from each axis move to the first level sent after the engine took it up: the first
+    traced change after the move, on the device's clock (the trace's first start is the
+    device's first play, to a few ms), then the next level the device received. The wave
+    extrapolated across the move would say it without the trace, but a busy virtual machine's
+    stalls look like changes to it."""
+    events = device_events(record)
+    timeline = traced_timeline(record)
+    played = runs(events)
+    starts = [ms for ms, op, _, _ in timeline if op == "start"]
+    if not played or not starts:
+        return []
+    offset_ms = played[0][0] / 1000 - starts[0]
+    changes = [(ms + offset_ms) * 1000 for ms, op, _, _ in timeline if op == "change"]
+    levels = [t for _, ls in played for t, _ in ls]
+    found = []
+    for move in (int(f["us"]) for _, what, f in events if what == "axis"):
+        change = next((t for t in changes if t >= move), None)
+        sent = next((t for t in levels if change is not None and t >= change), None)
+        if sent is not None:
+            found.append((sent - move) / 1000)
+    return found
 
 
 def status_matches(record, picture, reference):
@@ -318,3 +509,21 @@ def check_same_revs(record, shown):
     if got != want:
         faults.append(f"the periods differ from the Y axis run's: {got} against {want}")
     return faults
+
+
+def constant_figures(record):
+    """One line: the updates the device got, the update thread's CPU and the throttle's latency."""
+    levels = [t for _, ls in runs(device_events(record)) for t, _ in ls]
+    gaps = sorted(b - a for a, b in zip(levels, levels[1:]))
+    cpu = fields(read(os.path.join(record, "cpu")))
+    parts = []
+    if gaps:
+        parts.append(f"updates {len(levels)}, interval median {gaps[len(gaps) // 2] / 1000:.1f} ms, "
+                     f"90th percentile {gaps[9 * len(gaps) // 10] / 1000:.1f} ms")
+    if cpu.get("ns"):
+        seconds = int(cpu["ns"]) / 1e9
+        tck = int(cpu.get("clk_tck", 100))
+        parts.append(f"update thread CPU {100 * int(cpu['thread_ticks']) / tck / seconds:.1f} % "
+                     f"(zorbo {100 * int(cpu['process_ticks']) / tck / seconds:.1f} %) over {seconds:.1f} s")
+    parts.append("axis move to the device: " + ", ".join(f"{ms:.0f}" for ms in constant_latency(record)) + " ms")
+    return "; ".join(parts)

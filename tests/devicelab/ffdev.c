@@ -18,12 +18,13 @@
  *   plug              creates it again
  *   quit              destroys it and ends the program
  *
- * LOG gets one line per event, "<ms> <what> key=value ...", ms since the program started:
+ * LOG gets one line per event, "<ms> <what> key=value ... us=<µs>", ms and µs since the program
+ * started (CLOCK_MONOTONIC):
  *   upload id= update=0|1 type=periodic waveform= period= magnitude= offset= phase= ...
  *   upload id= update=0|1 type=rumble strong= weak= ...
  *   upload id= update=0|1 type=constant level= ...
  *   erase id=       play id= count=       stop id=       gain value=       autocenter value=
- *   plugged         unplugged
+ *   plugged         unplugged         axis code= value=   (a move the control asked for)
  * Every upload line also carries direction=, length=, delay=, trigger_button=, attack_length=,
  * attack_level=, fade_length=, fade_level= (the last four for periodic and constant).
  */
@@ -44,19 +45,26 @@
 
 static FILE *logfile;
 static struct timespec started;
+static long long flushed_us;
+/* A constant force updated in place hundreds of times a second is logged without a flush per
+ * line, which in the lab's virtual machine would cost more than the update itself. */
+static int buffered;
 
 static void note(const char *format, ...)
 {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    long ms = (now.tv_sec - started.tv_sec) * 1000 + (now.tv_nsec - started.tv_nsec) / 1000000;
-    fprintf(logfile, "%ld ", ms);
+    long long us = (now.tv_sec - started.tv_sec) * 1000000LL + (now.tv_nsec - started.tv_nsec) / 1000;
+    fprintf(logfile, "%lld ", us / 1000);
     va_list args;
     va_start(args, format);
     vfprintf(logfile, format, args);
     va_end(args);
-    fputc('\n', logfile);
-    fflush(logfile);
+    fprintf(logfile, " us=%lld\n", us);
+    if (!buffered || us - flushed_us >= 100000) {
+        fflush(logfile);
+        flushed_us = us;
+    }
 }
 
 static void die(const char *what)
@@ -226,7 +234,9 @@ static void serve(int fd)
                 note("upload-failed errno=%d", errno);
                 continue;
             }
+            buffered = up.effect.type == FF_CONSTANT && up.old.type != 0;
             note_effect("upload", &up.effect, up.old.type != 0);
+            buffered = 0;
             up.retval = 0;
             if (ioctl(fd, UI_END_FF_UPLOAD, &up) < 0)
                 note("upload-end-failed errno=%d", errno);
@@ -314,6 +324,7 @@ int main(int argc, char **argv)
             if (sscanf(pending, "axis %d %d", &code, &value) == 2 && fd >= 0) {
                 emit(fd, EV_ABS, code, value);
                 emit(fd, EV_SYN, SYN_REPORT, 0);
+                note("axis code=%d value=%d", code, value);
             } else if (strcmp(pending, "unplug") == 0 && fd >= 0) {
                 serve(fd);
                 ioctl(fd, UI_DEV_DESTROY);

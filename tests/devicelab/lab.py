@@ -107,6 +107,8 @@ def main():
         else:
             passed += 1
             print(f"ok   {name}{took}")
+        if name == "constant-wheel" and ms:
+            print(f"    {check.constant_figures(record)}")
     print(f"devicelab: {time.monotonic() - started:.0f} s in all")
     print(f"{passed} passed, {failed} failed")
     return 0 if failed == 0 and status == 0 else 1

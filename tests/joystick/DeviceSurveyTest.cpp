@@ -49,12 +49,15 @@ TEST(DeviceSurvey, ANodeThatCannotBeOpenedIsNamedWithTheFix)
                                                 "    cannot open: permission\n"));
 }
 
-TEST(DeviceSurvey, AConstantForceWheelIsExplainedAndNothingElse)
+TEST(DeviceSurvey, AConstantForceWheelPlaysAndNeedsNoExplaining)
 {
     DeviceSurvey survey;
     survey.joysticks = {Wheel({SDL_HAPTIC_CONSTANT | SDL_HAPTIC_AUTOCENTER, false, JoystickKind::Wheel, "", {}})};
-    EXPECT_EQ(ExplainFallback(survey),
-              "\"Wheel\" offers only constant force, which cannot play the engine yet; the emulated mouse plays instead");
+    survey.autoPick = 0;
+    EXPECT_EQ(ExplainFallback(survey), "");
+    EXPECT_THAT(FormatSurvey(survey),
+                HasSubstr("    force feedback: constant autocentre\n"
+                          "    path: constant (only constant force: the engine synthesised as a constant force)\n"));
     EXPECT_EQ(ExplainFallback(DeviceSurvey{}), "");
 }
 

@@ -66,6 +66,7 @@ TEST(FeedbackPath, ChosenFromWhatTheJoystickOffersAndWhatItIs)
     constexpr auto Periodic = FeedbackPath::Haptic;
     constexpr auto Rumble = FeedbackPath::Rumble;
     constexpr auto None = FeedbackPath::None;
+    constexpr auto Constant = FeedbackPath::Constant;
     struct Case {
         unsigned int features;
         bool canRumble;
@@ -73,34 +74,36 @@ TEST(FeedbackPath, ChosenFromWhatTheJoystickOffersAndWhatItIs)
         const char* driver;
         std::optional<FeedbackPath> forced;
         FeedbackPath path;
-        bool constantOnly;
     } cases[] = {
-        {kSine | SDL_HAPTIC_CONSTANT | SDL_HAPTIC_GAIN, false, K::Unknown, "", {}, Periodic, false},
-        {SDL_HAPTIC_TRIANGLE, true, K::Gamepad, "", {}, Periodic, false},  // periodic, and rumble besides
-        {kBoth, false, K::Gamepad, "", {}, Periodic, false},
+        {kSine | SDL_HAPTIC_CONSTANT | SDL_HAPTIC_GAIN, false, K::Unknown, "", {}, Periodic},
+        {SDL_HAPTIC_TRIANGLE, true, K::Gamepad, "", {}, Periodic},  // periodic, and rumble besides
+        {kBoth, false, K::Gamepad, "", {}, Periodic},
         // Both offered: the device decides.
-        {kBoth, true, K::Unknown, "", {}, Periodic, false},
-        {kBoth, true, K::Wheel, "", {}, Periodic, false},
-        {kBoth, true, K::Stick, "hid-generic", {}, Periodic, false},
-        {kBoth, true, K::Gamepad, "", {}, Rumble, false},
-        {kBoth, true, K::Unknown, "xpad", {}, Rumble, false},
-        {kBoth, true, K::Wheel, "playstation", {}, Rumble, false},
+        {kBoth, true, K::Unknown, "", {}, Periodic},
+        {kBoth, true, K::Wheel, "", {}, Periodic},
+        {kBoth, true, K::Stick, "hid-generic", {}, Periodic},
+        {kBoth, true, K::Gamepad, "", {}, Rumble},
+        {kBoth, true, K::Unknown, "xpad", {}, Rumble},
+        {kBoth, true, K::Wheel, "playstation", {}, Rumble},
         // The user decides.
-        {kBoth, true, K::Gamepad, "xpad", FeedbackPath::Haptic, Periodic, false},
-        {kBoth, true, K::Wheel, "", FeedbackPath::Rumble, Rumble, false},
-        {SDL_HAPTIC_LEFTRIGHT, true, K::Gamepad, "", FeedbackPath::Haptic, Rumble, false},
-        {kSine, false, K::Wheel, "", FeedbackPath::Rumble, Periodic, false},
-        {SDL_HAPTIC_CONSTANT, false, K::Wheel, "", FeedbackPath::Rumble, None, false},
+        {kBoth, true, K::Gamepad, "xpad", FeedbackPath::Haptic, Periodic},
+        {kBoth, true, K::Wheel, "", FeedbackPath::Rumble, Rumble},
+        {SDL_HAPTIC_LEFTRIGHT, true, K::Gamepad, "", FeedbackPath::Haptic, Rumble},
+        {kSine, false, K::Wheel, "", FeedbackPath::Rumble, Periodic},
+        {SDL_HAPTIC_CONSTANT, false, K::Wheel, "", FeedbackPath::Rumble, Constant},
+        {SDL_HAPTIC_CONSTANT, false, K::Wheel, "", FeedbackPath::Haptic, Constant},
+        {kBoth | SDL_HAPTIC_CONSTANT, true, K::Wheel, "", FeedbackPath::Constant, Constant},
+        {kBoth, true, K::Gamepad, "", FeedbackPath::Constant, Rumble},  // no constant force: its own choice
+        {0, false, K::Unknown, "", FeedbackPath::Constant, None},
         // No periodic effects.
-        {0, true, K::Gamepad, "", {}, Rumble, false},  // no haptic device, as pads under SDL's own drivers
-        {SDL_HAPTIC_CONSTANT | SDL_HAPTIC_SPRING, true, K::Unknown, "", {}, Rumble, false},
-        {SDL_HAPTIC_CONSTANT | SDL_HAPTIC_AUTOCENTER, false, K::Wheel, "logitech", {}, None, true},
-        {0, false, K::Unknown, "", {}, None, false},
+        {0, true, K::Gamepad, "", {}, Rumble},  // no haptic device, as pads under SDL's own drivers
+        {SDL_HAPTIC_CONSTANT | SDL_HAPTIC_SPRING, true, K::Unknown, "", {}, Rumble},
+        {SDL_HAPTIC_CONSTANT | SDL_HAPTIC_AUTOCENTER, false, K::Wheel, "logitech", {}, Constant},
+        {0, false, K::Unknown, "", {}, None},
     };
     for (const Case& c : cases) {
         FeedbackDecision d = ChooseFeedbackPath({c.features, c.canRumble, c.kind, c.driver, c.forced});
         EXPECT_EQ(d.path, c.path) << std::hex << c.features << " " << c.canRumble << " " << d.reason;
-        EXPECT_EQ(d.constantOnly, c.constantOnly) << d.reason;
         EXPECT_FALSE(d.reason.empty());
     }
 }
@@ -115,10 +118,12 @@ TEST(FeedbackPath, OverrideFromItsText)
     EXPECT_EQ(forced, FeedbackPath::Haptic);
     EXPECT_TRUE(ParseFeedbackOverride("rumble", forced, error));
     EXPECT_EQ(forced, FeedbackPath::Rumble);
+    EXPECT_TRUE(ParseFeedbackOverride("constant", forced, error));
+    EXPECT_EQ(forced, FeedbackPath::Constant);
     EXPECT_TRUE(ParseFeedbackOverride("auto", forced, error));
     EXPECT_EQ(forced, std::nullopt);
     EXPECT_FALSE(ParseFeedbackOverride("Periodic", forced, error));
-    EXPECT_EQ(error, "\"Periodic\" is no feedback path (auto, periodic, rumble)");
+    EXPECT_EQ(error, "\"Periodic\" is no feedback path (auto, periodic, rumble, constant)");
 }
 
 constexpr unsigned int kAllWaveforms =

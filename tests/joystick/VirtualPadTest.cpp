@@ -145,7 +145,7 @@ protected:
 
     std::vector<Motors> motors;  // every call of the pad's rumble callback
     std::uint64_t now = 1000;
-    std::unique_ptr<JoystickDevice> device;
+    std::unique_ptr<DeviceBackend> device;
     IDirectInputDevice2* input = nullptr;
     SDL_Joystick* m_pad = nullptr;
 };

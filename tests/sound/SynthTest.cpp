@@ -2,6 +2,8 @@
 
 #include "tvx/sdl/Synth.h"
 
+#include "Fundamental.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,19 +43,6 @@ void Append(std::vector<std::int16_t>& to, const std::vector<std::int16_t>& more
     to.insert(to.end(), more.begin(), more.end());
 }
 
-// From the rising zero crossings, interpolated between samples.
-double Fundamental(const std::vector<std::int16_t>& s)
-{
-    std::vector<double> crossings;
-    for (std::size_t i = 1; i < s.size(); ++i) {
-        if (s[i - 1] < 0 && s[i] >= 0)
-            crossings.push_back(static_cast<double>(i - 1) + -s[i - 1] / static_cast<double>(s[i] - s[i - 1]));
-    }
-    if (crossings.size() < 2)
-        return 0;
-    return static_cast<double>(crossings.size() - 1) * kRate / (crossings.back() - crossings.front());
-}
-
 int MaxStep(const std::vector<std::int16_t>& s)
 {
     int step = 0;
@@ -84,7 +73,7 @@ TEST(SynthTest, FundamentalFollowsThePeriod)
         SCOPED_TRACE(std::string(tvx::WaveformName(c.waveform)) + " " + std::to_string(c.period));
         Synth synth;
         StartNew(synth, Periodic(c.waveform, 5000, c.period));
-        EXPECT_NEAR(Fundamental(Render(synth, 2 * kRate)), c.hz, c.hz * 0.01);
+        EXPECT_NEAR(Fundamental(Render(synth, 2 * kRate), kRate), c.hz, c.hz * 0.01);
     }
 }
 
@@ -132,7 +121,7 @@ TEST(SynthTest, PeriodChangeTakesEffectWithoutRestart)
 
     EXPECT_GT(before.back(), 5000);  // a restart would go back to 0
     EXPECT_GT(after.front(), 5000);
-    EXPECT_NEAR(Fundamental(after), 1e6 / 3000, 3.33);
+    EXPECT_NEAR(Fundamental(after, kRate), 1e6 / 3000, 3.33);
 }
 
 TEST(SynthTest, MagnitudeScalesTheAmplitudeLinearly)

@@ -193,9 +193,6 @@ std::string ExplainFallback(const DeviceSurvey& survey)
                ": permission denied, so the emulated mouse plays instead. Make the device yours: "
                "add yourself to the group of the device file (sudo usermod -aG input $USER, then log in "
                "again) or add a udev rule for it (README: \"The joystick is not found\")";
-    for (const JoystickSurvey& j : survey.joysticks)
-        if (j.decision.constantOnly)
-            return "\"" + j.name + "\" offers " + j.decision.reason + "; the emulated mouse plays instead";
     return {};
 }
 

@@ -27,6 +27,7 @@ const char* FeedbackPathName(FeedbackPath path)
     switch (path) {
     case FeedbackPath::Haptic: return "periodic";
     case FeedbackPath::Rumble: return "rumble";
+    case FeedbackPath::Constant: return "constant";
     case FeedbackPath::None: break;
     }
     return "none";
@@ -40,8 +41,10 @@ bool ParseFeedbackOverride(const std::string& text, std::optional<FeedbackPath>&
         forced = FeedbackPath::Haptic;
     else if (text == "rumble")
         forced = FeedbackPath::Rumble;
+    else if (text == "constant")
+        forced = FeedbackPath::Constant;
     else {
-        error = "\"" + text + "\" is no feedback path (auto, periodic, rumble)";
+        error = "\"" + text + "\" is no feedback path (auto, periodic, rumble, constant)";
         return false;
     }
     return true;
@@ -67,26 +70,40 @@ bool IsRumbleEmulatingDriver(const std::string& driver)
 FeedbackDecision ChooseFeedbackPath(const FeedbackFacts& facts)
 {
     const bool periodic = (facts.hapticFeatures & kPeriodicTypes) != 0;
+    const bool constant = (facts.hapticFeatures & SDL_HAPTIC_CONSTANT) != 0;
     if (facts.forced == FeedbackPath::Haptic) {
         if (periodic)
             return {FeedbackPath::Haptic, "TVX_FEEDBACK=periodic"};
-        if (!facts.canRumble)
-            return {FeedbackPath::None, "TVX_FEEDBACK=periodic, but it has no periodic effects"};
-        return {FeedbackPath::Rumble, "TVX_FEEDBACK=periodic, but it has no periodic effects: rumble"};
+        if (facts.canRumble)
+            return {FeedbackPath::Rumble, "TVX_FEEDBACK=periodic, but it has no periodic effects: rumble"};
+        if (constant)
+            return {FeedbackPath::Constant, "TVX_FEEDBACK=periodic, but it has no periodic effects: constant"};
+        return {FeedbackPath::None, "TVX_FEEDBACK=periodic, but it has no periodic effects"};
     }
     if (facts.forced == FeedbackPath::Rumble) {
         if (facts.canRumble)
             return {FeedbackPath::Rumble, "TVX_FEEDBACK=rumble"};
-        if (!periodic)
-            return {FeedbackPath::None, "TVX_FEEDBACK=rumble, but it cannot rumble"};
-        return {FeedbackPath::Haptic, "TVX_FEEDBACK=rumble, but it cannot rumble: periodic"};
+        if (periodic)
+            return {FeedbackPath::Haptic, "TVX_FEEDBACK=rumble, but it cannot rumble: periodic"};
+        if (constant)
+            return {FeedbackPath::Constant, "TVX_FEEDBACK=rumble, but it cannot rumble: constant"};
+        return {FeedbackPath::None, "TVX_FEEDBACK=rumble, but it cannot rumble"};
+    }
+    if (facts.forced == FeedbackPath::Constant) {
+        if (constant)
+            return {FeedbackPath::Constant, "TVX_FEEDBACK=constant: the engine synthesised as a constant force"};
+        FeedbackFacts unforced = facts;
+        unforced.forced.reset();
+        FeedbackDecision decision = ChooseFeedbackPath(unforced);
+        decision.reason = "TVX_FEEDBACK=constant, but it has no constant force: " + decision.reason;
+        return decision;
     }
 
     if (!periodic) {
         if (facts.canRumble)
             return {FeedbackPath::Rumble, "rumble motors"};
-        if (facts.hapticFeatures & SDL_HAPTIC_CONSTANT)
-            return {FeedbackPath::None, "only constant force, which cannot play the engine yet", true};
+        if (constant)
+            return {FeedbackPath::Constant, "only constant force: the engine synthesised as a constant force"};
         return {FeedbackPath::None, "no force feedback"};
     }
     // Periodic effects that may be the kernel's emulation on rumble motors.

@@ -7,20 +7,22 @@
 // on the motors at one speed, whatever the period). So the feature bits alone cannot tell a
 // wheel, which must get the engine's period, from a pad, whose motors only take levels. What
 // does tell them apart: the driver behind the event node, and whether SDL knows the device as a
-// game controller or as a wheel, flight stick and the like.
+// game controller or as a wheel, flight stick and the like. A device with neither periodic
+// effects nor rumble but with constant force (the stock driver of many wheels) has the engine
+// synthesised by Zorbo and played as one constant force updated in place.
 
 #include <optional>
 #include <string>
 
 namespace tvx {
 
-enum class FeedbackPath { None, Haptic, Rumble };
+enum class FeedbackPath { None, Haptic, Rumble, Constant };
 
-// "periodic", "rumble" or "none", as --devices and TVX_FEEDBACK spell them.
+// "periodic", "rumble", "constant" or "none", as --devices and TVX_FEEDBACK spell them.
 const char* FeedbackPathName(FeedbackPath path);
 
-// TVX_FEEDBACK: empty or "auto" for the device's own choice (nullopt), else "periodic" or
-// "rumble". False, with a message in `error`, for anything else.
+// TVX_FEEDBACK: empty or "auto" for the device's own choice (nullopt), else "periodic",
+// "rumble" or "constant". False, with a message in `error`, for anything else.
 bool ParseFeedbackOverride(const std::string& text, std::optional<FeedbackPath>& forced, std::string& error);
 
 // What SDL knows of the kind of a joystick.
@@ -37,8 +39,7 @@ struct FeedbackFacts {
 
 struct FeedbackDecision {
     FeedbackPath path = FeedbackPath::None;
-    std::string reason;        // one phrase, for --devices and messages
-    bool constantOnly = false;  // has constant force but nothing that plays the engine
+    std::string reason;  // one phrase, for --devices and messages
 };
 
 FeedbackDecision ChooseFeedbackPath(const FeedbackFacts& facts);

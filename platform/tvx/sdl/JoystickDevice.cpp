@@ -2,6 +2,7 @@
 
 #include "tvx/Library.h"
 #include "tvx/Trace.h"
+#include "tvx/sdl/ConstantForceDevice.h"
 #include "tvx/sdl/EventNodes.h"
 
 #include <unistd.h>
@@ -140,7 +141,8 @@ JoystickDevice::Feedback JoystickDevice::Probe(SDL_Joystick* joystick, std::opti
         feedback.facts.driver = DescribeEventNode(path).driver;
     feedback.facts.forced = forced;
     feedback.decision = ChooseFeedbackPath(feedback.facts);
-    if (feedback.haptic && feedback.decision.path != FeedbackPath::Haptic) {
+    if (feedback.haptic && feedback.decision.path != FeedbackPath::Haptic &&
+        feedback.decision.path != FeedbackPath::Constant) {
         SDL_HapticClose(feedback.haptic);
         feedback.haptic = nullptr;
     }
@@ -168,8 +170,8 @@ SDL_HapticEffect HapticEffectFor(const EffectParams& params, unsigned int haptic
     return effect;
 }
 
-std::unique_ptr<JoystickDevice> JoystickDevice::Open(int index, std::optional<FeedbackPath> forced, Clock clock,
-                                                     std::string& why)
+std::unique_ptr<DeviceBackend> JoystickDevice::Open(int index, std::optional<FeedbackPath> forced, Clock clock,
+                                                    std::string& why)
 {
     WatchDevicesWithoutUdev();
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -196,6 +198,8 @@ std::unique_ptr<JoystickDevice> JoystickDevice::Open(int index, std::optional<Fe
             continue;
         }
         Feedback feedback = Probe(joystick, forced);
+        if (feedback.decision.path == FeedbackPath::Constant)
+            return std::make_unique<ConstantForceDevice>(joystick, feedback.haptic, forced, std::move(clock));
         if (feedback.decision.path != FeedbackPath::None)
             return std::unique_ptr<JoystickDevice>(new JoystickDevice(joystick, feedback, std::move(clock)));
         if (index >= 0) {

@@ -34,8 +34,8 @@ class JoystickDevice final : public DeviceBackend, private SdlJoystickInput::Lis
 public:
     // Opens SDL joystick `index`, or with -1 the first that has force feedback; null, with the
     // reason in `why`, when there is none or it has no force feedback. `forced` is the path
-    // TVX_FEEDBACK asks for, if any.
-    static std::unique_ptr<JoystickDevice> Open(int index, std::optional<FeedbackPath> forced, Clock clock,
+    // TVX_FEEDBACK asks for, if any. A device on the constant path is a ConstantForceDevice.
+    static std::unique_ptr<DeviceBackend> Open(int index, std::optional<FeedbackPath> forced, Clock clock,
                                                 std::string& why);
     ~JoystickDevice() override;
 
@@ -57,7 +57,8 @@ public:
         FeedbackDecision decision;
         SDL_Haptic* haptic = nullptr;  // open on the haptic path only
     };
-    // Probes an open joystick; the caller owns `haptic` when it is set.
+    // Probes an open joystick; the caller owns `haptic` when it is set (on the periodic and the
+    // constant path).
     static Feedback Probe(SDL_Joystick* joystick, std::optional<FeedbackPath> forced);
 
 private:

@@ -10,7 +10,6 @@ namespace tvx {
 namespace {
 
 constexpr double kMaxLevel = 10000.0;
-constexpr double kGlideStep = kMaxLevel / Synth::kGlideSamples;
 constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
 
 // The first sample after `iterations` × `duration` µs of play.
@@ -23,9 +22,15 @@ std::uint64_t EndSample(std::uint32_t duration, std::uint32_t iterations, int sa
     return total / 1000000 * rate + (total % 1000000 * rate + 999999) / 1000000;
 }
 
-double Glide(double from, double to)
+double Glide(double from, double to, double step)
 {
-    return from + std::clamp(to - from, -kGlideStep, kGlideStep);
+    return from + std::clamp(to - from, -step, step);
+}
+
+// At least one sample, however low the rate.
+int GlideSamples(int sampleRate)
+{
+    return std::max(1, static_cast<int>(std::lround(Synth::kGlideSamples * (sampleRate / 48000.0))));
 }
 
 }  // namespace
@@ -51,7 +56,7 @@ double WaveValue(Waveform waveform, double p)
     return 0;
 }
 
-Synth::Synth(int sampleRate) : m_sampleRate(sampleRate)
+Synth::Synth(int sampleRate) : m_sampleRate(sampleRate), m_glideStep(kMaxLevel / GlideSamples(sampleRate))
 {
     assert(sampleRate > 0);
 }
@@ -205,7 +210,7 @@ double Synth::Level(const Voice& voice) const
     return level;
 }
 
-void Synth::Mix(Voice& voice, Shared& shared, std::uint64_t play, double* mix, int frames)
+void Synth::Mix(Voice& voice, Shared& shared, std::uint64_t play, double* mix, int frames, double scale)
 {
     const auto serial = static_cast<std::uint32_t>(play >> 32);
     const auto iterations = static_cast<std::uint32_t>(play);
@@ -225,7 +230,6 @@ void Synth::Mix(Voice& voice, Shared& shared, std::uint64_t play, double* mix, i
     const std::uint64_t end = EndSample(p.duration, iterations, m_sampleRate);
     const double increment = 1e6 / (static_cast<double>(p.period) * m_sampleRate);
     const double phaseOffset = p.phase / 36000.0;
-    constexpr double scale = kFullLevelAmplitude / kMaxLevel;
     for (int i = 0; i < frames; ++i) {
         if (voice.elapsed >= end) {
             voice.ended = true;
@@ -233,8 +237,8 @@ void Synth::Mix(Voice& voice, Shared& shared, std::uint64_t play, double* mix, i
             return;
         }
         if (p.periodic) {
-            voice.magnitude = Glide(voice.magnitude, p.magnitude);
-            voice.offset = Glide(voice.offset, p.offset);
+            voice.magnitude = Glide(voice.magnitude, p.magnitude, m_glideStep);
+            voice.offset = Glide(voice.offset, p.offset, m_glideStep);
             double at = voice.phase + phaseOffset;
             at -= std::floor(at);
             mix[i] += (voice.offset + Level(voice) * WaveValue(p.waveform, at)) * scale;
@@ -245,23 +249,33 @@ void Synth::Mix(Voice& voice, Shared& shared, std::uint64_t play, double* mix, i
     }
 }
 
+void Synth::MixAll(double* mix, int frames, double scale)
+{
+    std::fill_n(mix, frames, 0.0);
+    for (std::size_t slot = 0; slot < m_shared.size(); ++slot) {
+        const std::uint64_t play = m_shared[slot].play.load(std::memory_order_acquire);
+        if (play != 0)
+            Mix(m_voices[slot], m_shared[slot], play, mix, frames, scale);
+    }
+}
+
 void Synth::Render(std::int16_t* out, int frames)
 {
     constexpr int kChunk = 256;
     double mix[kChunk];
     while (frames > 0) {
         const int n = std::min(frames, kChunk);
-        std::fill_n(mix, n, 0.0);
-        for (std::size_t slot = 0; slot < m_shared.size(); ++slot) {
-            const std::uint64_t play = m_shared[slot].play.load(std::memory_order_acquire);
-            if (play != 0)
-                Mix(m_voices[slot], m_shared[slot], play, mix, n);
-        }
+        MixAll(mix, n, kFullLevelAmplitude / kMaxLevel);
         for (int i = 0; i < n; ++i)
             out[i] = static_cast<std::int16_t>(std::lround(std::clamp(mix[i], -32768.0, 32767.0)));
         out += n;
         frames -= n;
     }
+}
+
+void Synth::RenderLevels(double* out, int frames)
+{
+    MixAll(out, frames, 1.0);
 }
 
 }  // namespace tvx

@@ -22,8 +22,11 @@
 //
 // The phase advances by one period's share per sample and runs on unbroken through changes of
 // period or magnitude and from one iteration to the next; only its increment changes, so the
-// wave never jumps. Magnitude and offset changes glide over at most kGlideSamples. The
-// envelope restarts with each iteration.
+// wave never jumps. Magnitude and offset changes glide over at most 10 ms (kGlideSamples at
+// 48 kHz, as many as make 10 ms at other rates). The envelope restarts with each iteration.
+//
+// The same mixer also renders at a low rate in plain levels (RenderLevels) for the devices that
+// play the engine as a constant force updated in place (ConstantLevels.h).
 
 #include "tvx/DeviceBackend.h"
 #include "tvx/EffectParams.h"
@@ -69,6 +72,9 @@ public:
 
     // Sound thread: the next `frames` mono samples.
     void Render(std::int16_t* out, int frames);
+    // The same, for a single rendering thread in Render's place: the next `frames` values in
+    // the effects' own levels (10000 = full magnitude), summed and not clipped.
+    void RenderLevels(double* out, int frames);
 
 private:
     // A copy of one effect's parameters, as Render uses them.
@@ -121,9 +127,11 @@ private:
     void Publish(Shared& shared, const EffectParams& params);
     static bool ReadParams(const Shared& shared, Params& params);
     double Level(const Voice& voice) const;
-    void Mix(Voice& voice, Shared& shared, std::uint64_t play, double* mix, int frames);
+    void Mix(Voice& voice, Shared& shared, std::uint64_t play, double* mix, int frames, double scale);
+    void MixAll(double* mix, int frames, double scale);
 
     int m_sampleRate;
+    double m_glideStep;  // the most magnitude or offset move in one sample
     std::array<Shared, kMaxEffects> m_shared;
     // Program thread only: the handle in each slot, 0 for a free slot.
     std::array<EffectHandle, kMaxEffects> m_handles{};
