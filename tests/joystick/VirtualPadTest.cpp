@@ -236,6 +236,8 @@ TEST_F(VirtualPadTest, TheChosenControlIsReadAsTheYAxis)
     Plug(true, kPadName, 6);
     Open();
     SetRange(DIJOFS_Y);
+    auto* pad = dynamic_cast<JoystickDevice*>(device.get());
+    ASSERT_NE(pad, nullptr);
     std::vector<std::string> said;
     SetMessageSink([&](const std::string& line) { said.push_back(line); });
     struct Case {
@@ -251,7 +253,7 @@ TEST_F(VirtualPadTest, TheChosenControlIsReadAsTheYAxis)
     };
     for (const Case& c : cases) {
         std::string error;
-        device->ChooseThrottle(ParseThrottleChoice(c.throttle, error).value());
+        pad->ChooseThrottle(ParseThrottleChoice(c.throttle, error).value());
         for (int axis = 0; axis < 6; ++axis)
             SDL_JoystickSetVirtualAxis(m_pad, axis, axis == c.axis ? c.raw : axis == 1 ? 32767 : 0);
         DIJOYSTATE state;
@@ -261,7 +263,7 @@ TEST_F(VirtualPadTest, TheChosenControlIsReadAsTheYAxis)
     EXPECT_THAT(said, IsEmpty());
 
     // An axis it lacks: the Y axis, and one line saying so.
-    device->ChooseThrottle({ThrottleChoice::Source::Axis, 6, true});
+    pad->ChooseThrottle({ThrottleChoice::Source::Axis, 6, true});
     SDL_JoystickSetVirtualAxis(m_pad, 1, -32768);
     DIJOYSTATE state;
     ASSERT_EQ(Read(state), DI_OK);

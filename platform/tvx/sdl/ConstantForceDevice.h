@@ -39,6 +39,8 @@ public:
     ConstantForceDevice& operator=(const ConstantForceDevice&) = delete;
 
     int Kind() const override { return 3; }
+    // The control read as the throttle (TVX_THROTTLE); the Y axis unless told otherwise.
+    void ChooseThrottle(const ThrottleChoice& wanted) { m_input.ChooseThrottle(wanted); }
     std::string Name() const override { return m_input.ProductName(); }
     IDirectInputDevice2* DirectInputDevice() override { return &m_input; }
 

@@ -469,8 +469,11 @@ std::unique_ptr<DeviceBackend> OpenJoystickDevice(int index, std::optional<Feedb
 {
     auto device =
         JoystickDevice::Open(index, forced, [] { return static_cast<std::uint64_t>(SDL_GetTicks64()); }, why);
-    if (device)
-        device->ChooseThrottle(throttle);
+    // Each feedback path reads its input through an SdlJoystickInput of its own.
+    if (auto* joystick = dynamic_cast<JoystickDevice*>(device.get()))
+        joystick->ChooseThrottle(throttle);
+    else if (auto* constant = dynamic_cast<ConstantForceDevice*>(device.get()))
+        constant->ChooseThrottle(throttle);
     return device;
 }
 
