@@ -3,7 +3,9 @@
 
 #include "afx/CWinApp.h"
 #include "afx/WindowManager.h"
+#include "engine/Tachometer.h"
 #include "host/sdl/SdlHost.h"
+#include "tvx/CTavDevice.h"
 #include "tvx/Library.h"
 #include "tvx/sdl/DeviceSurvey.h"
 #include "tvx/sdl/EnvironmentDevice.h"
@@ -34,7 +36,8 @@ constexpr const char* kHelp =
     "  TVX_FEEDBACK=auto|periodic|rumble   how a joystick plays: its own periodic effect, or its\n"
     "                                      rumble motors (auto decides from the device)\n"
     "  TVX_PROJECT_PATH=DIR[:DIR...]       where zorbo.tvp is looked for\n"
-    "  TVX_TRACE=FILE                      log every call that reaches the device (- for stdout)\n";
+    "  TVX_TRACE=FILE                      log every call that reaches the device (- for stdout)\n"
+    "  TVX_SYSFS_ROOT=DIR                  where a wheel's rev lights are looked for (default /sys)\n";
 
 // Handles --help, --version and anything unknown; returns the exit code when the program ends
 // here. What is left is a run, or --devices when `listDevices` is set.
@@ -113,6 +116,8 @@ int main(int argc, char** argv)
         std::_Exit(1);
     });
     tvx::SetDeviceFactory(tvx::EnvironmentDeviceFactory());
+    // A wheel's rev lights follow the gauge.
+    gauge::onAngle = [](int angle) { CTavDevice::ShowRevs(angle, gauge::kRedlineDegrees); };
 
     // ZORBO_TIMER_LOG=FILE records every timer's deadline and firing, for scripts/benchmark.
     std::FILE* timerLog = nullptr;
@@ -131,6 +136,7 @@ int main(int argc, char** argv)
     int code = AfxWinMain();
 
     afx::WindowManager::Get().onTimer = nullptr;
+    gauge::onAngle = nullptr;
     if (timerLog)
         std::fclose(timerLog);
     if (std::getenv("ZORBO_STATS"))

@@ -221,10 +221,12 @@ JoystickDevice::JoystickDevice(SDL_Joystick* joystick, Feedback feedback, Clock 
 {
     if (m_path == FeedbackPath::Rumble)
         m_rumbleSent = RumbleLevels{};  // a pad just opened is still
+    FindRevLights();
 }
 
 JoystickDevice::~JoystickDevice()
 {
+    m_revLights.reset();
     if (!SDL_JoystickGetAttached(m_input.Joystick()))
         Report("\"" + Name() + "\" is unplugged: its effects ended with it");
     if (m_path == FeedbackPath::Rumble && m_rumbleSent != RumbleLevels{} &&
@@ -280,6 +282,7 @@ void JoystickDevice::StopEffect(EffectHandle handle)
     } else if (m_haptic && effect.hapticId >= 0 && SDL_HapticStopEffect(m_haptic, effect.hapticId) != 0) {
         Report(SdlError("the joystick did not stop an effect"));
     }
+    RevLightsOffWhenIdle();
 }
 
 bool JoystickDevice::ChangeEffect(EffectHandle handle, const EffectParams& params, std::string& error)
@@ -298,6 +301,29 @@ void JoystickDevice::DestroyEffect(EffectHandle handle)
     std::string error;
     if (m_path == FeedbackPath::Rumble && !SendRumble(error))
         Report("the gamepad did not stop rumbling: " + error);
+    RevLightsOffWhenIdle();
+}
+
+void JoystickDevice::ShowRevs(int angle, int redline)
+{
+    if (m_revLights && std::any_of(m_effects.begin(), m_effects.end(), [](const auto& e) { return e.second.playing; }))
+        m_revLights->Show(angle, redline);
+}
+
+void JoystickDevice::RevLightsOffWhenIdle()
+{
+    if (m_revLights && std::none_of(m_effects.begin(), m_effects.end(), [](const auto& e) { return e.second.playing; }))
+        m_revLights->Off();
+}
+
+void JoystickDevice::FindRevLights()
+{
+    const char* path = SDL_JoystickPath(m_input.Joystick());
+    std::string why;
+    m_revLights = RevLights::Find(path ? path : "", SysfsRootFromEnvironment(), why);
+    if (!why.empty())
+        Report("\"" + Name() + "\"'s rev lights cannot be written: " + why +
+               " (a udev rule can let you write them: see the README)");
 }
 
 void JoystickDevice::OnPolled()
@@ -316,6 +342,8 @@ void JoystickDevice::OnPolled()
 void JoystickDevice::OnLost()
 {
     Trace::Line(TheTrace(), "lost");
+    // The lights went with the device; they come back under a new name.
+    m_revLights.reset();
     // The device is gone: closing the haptic device drops every effect SDL knew, and none of
     // their ids may be used again.
     if (m_haptic)
@@ -329,6 +357,7 @@ void JoystickDevice::OnLost()
 void JoystickDevice::OnReopened()
 {
     Trace::Line(TheTrace(), "back");
+    FindRevLights();
     Feedback feedback = Probe(m_input.Joystick(), m_forced);
     m_path = feedback.decision.path;
     m_haptic = feedback.haptic;
