@@ -24,7 +24,7 @@ import guest  # noqa: E402
 
 # In the order they run: the ones with udevd last, as once started it stays.
 SCENARIOS = ["wheel", "pad", "memless-pad", "constant-wheel", "replug", "unplugged-exit", "unprivileged",
-             "replug-udev"]
+             "rev-lights", "replug-udev"]
 
 
 def lost_reference(build, work):
@@ -54,6 +54,8 @@ def judge(name, record, build, work):
         return check.check_unplugged_exit(record)
     if name == "unprivileged":
         return check.check_unprivileged(record)
+    if name == "rev-lights":
+        return check.check_rev_lights(record)
     return [f"no check for {name}"]
 
 

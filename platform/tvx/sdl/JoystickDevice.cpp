@@ -268,6 +268,9 @@ bool JoystickDevice::StartEffect(EffectHandle handle, std::uint32_t iterations, 
     if ((effect.hapticId < 0 && !Upload(effect, error)) || !Run(effect, error))
         return false;
     effect.playing = true;
+    // Started again with the gauge where it stopped: the lights show it at once.
+    if (m_revLights && m_revs)
+        m_revLights->Show(m_revs->first, m_revs->second);
     return true;
 }
 
@@ -306,6 +309,7 @@ void JoystickDevice::DestroyEffect(EffectHandle handle)
 
 void JoystickDevice::ShowRevs(int angle, int redline)
 {
+    m_revs = {angle, redline};
     if (m_revLights && std::any_of(m_effects.begin(), m_effects.end(), [](const auto& e) { return e.second.playing; }))
         m_revLights->Show(angle, redline);
 }

@@ -101,6 +101,7 @@ private:
     bool m_refreshFailed = false;  // reported once until a refresh succeeds
     bool m_finiteOnly = false;     // the device refused an infinite length once
     std::unique_ptr<RevLights> m_revLights;  // lit only while an effect plays; out when it goes
+    std::optional<std::pair<int, int>> m_revs;  // the gauge's last angle and redline
 };
 
 // The program's joystick device, on SDL's clock: see JoystickDevice::Open.
