@@ -308,9 +308,12 @@ def check_rev_lights(record):
         expected = ["1"] * lit + ["0"] * (5 - lit)
         if seen.get(step) != expected:
             faults.append(f"at {step} the lights held {seen.get(step)}, not {expected}")
-    counts = {line.split()[1:].count("1") for line in read(os.path.join(record, "leds")).splitlines()}
-    if counts != set(range(6)):
-        faults.append(f"the lights went through the counts {sorted(counts)}, not each of 0 to 5")
+    # The samples (as fast as the guest allows, so some counts pass unseen) are RPM1..k lit.
+    states = [line.split()[1:] for line in read(os.path.join(record, "leds")).splitlines()]
+    if odd := [s for s in states if s != sorted(s, reverse=True)]:
+        faults.append(f"the lights were seen lit out of order: {odd[:3]}")
+    if {s.count("1") for s in states} < {0, 5}:
+        faults.append(f"the samples never saw all lit and all out: {states[:8]}")
     lit = [int(f["lit"]) for op, f in trace_lines(record) if op == "revlights"]
     if any(a == b for a, b in zip(lit, lit[1:])):
         faults.append(f"a write left the number lit unchanged: {lit}")

@@ -116,7 +116,7 @@ TEST_F(RevLightsTest, LightsInNumberOrderAtTheirMaximumOnlyOtherLedsIgnored)
     EXPECT_EQ(value, "0");
 }
 
-TEST_F(RevLightsTest, WrittenOnlyWhenTheNumberLitChanges)
+TEST_F(RevLightsTest, WrittenOnlyWhenTheNumberLitChangesAndOnlyTheLightsThatChange)
 {
     AddRpmLeds(5);
     auto lights = Find();
@@ -127,15 +127,15 @@ TEST_F(RevLightsTest, WrittenOnlyWhenTheNumberLitChanges)
     lights->Show(25, kRedline);
     EXPECT_THAT(Brightness(5), ElementsAre("x", "x", "x", "x", "x"));
     lights->Show(90, kRedline);
-    EXPECT_THAT(Brightness(5), ElementsAre("255", "2", "3", "0", "0"));
+    EXPECT_THAT(Brightness(5), ElementsAre("255", "2", "3", "x", "x"));
     Mark(5);
     lights->Show(100, kRedline);
     lights->Show(80, kRedline);
     EXPECT_THAT(Brightness(5), ElementsAre("x", "x", "x", "x", "x"));
-    lights->Show(140, kRedline);
-    EXPECT_THAT(Brightness(5), ElementsAre("255", "2", "3", "4", "5"));
+    lights->Show(140, kRedline);  // only the two that come on
+    EXPECT_THAT(Brightness(5), ElementsAre("x", "x", "x", "4", "5"));
     lights->Show(40, kRedline);
-    EXPECT_THAT(Brightness(5), ElementsAre("255", "0", "0", "0", "0"));
+    EXPECT_THAT(Brightness(5), ElementsAre("x", "0", "0", "0", "0"));
     EXPECT_THAT(messages, IsEmpty());
 }
 

@@ -269,8 +269,8 @@ bool JoystickDevice::StartEffect(EffectHandle handle, std::uint32_t iterations, 
         return false;
     effect.playing = true;
     // Started again with the gauge where it stopped: the lights show it at once.
-    if (m_revLights && m_revs)
-        m_revLights->Show(m_revs->first, m_revs->second);
+    if (m_revs)
+        ShowRevs(m_revs->first, m_revs->second);
     return true;
 }
 
@@ -310,14 +310,19 @@ void JoystickDevice::DestroyEffect(EffectHandle handle)
 void JoystickDevice::ShowRevs(int angle, int redline)
 {
     m_revs = {angle, redline};
-    if (m_revLights && std::any_of(m_effects.begin(), m_effects.end(), [](const auto& e) { return e.second.playing; }))
+    if (m_revLights && AnyPlaying())
         m_revLights->Show(angle, redline);
 }
 
 void JoystickDevice::RevLightsOffWhenIdle()
 {
-    if (m_revLights && std::none_of(m_effects.begin(), m_effects.end(), [](const auto& e) { return e.second.playing; }))
+    if (m_revLights && !AnyPlaying())
         m_revLights->Off();
+}
+
+bool JoystickDevice::AnyPlaying() const
+{
+    return std::any_of(m_effects.begin(), m_effects.end(), [](const auto& e) { return e.second.playing; });
 }
 
 void JoystickDevice::FindRevLights()
@@ -362,6 +367,8 @@ void JoystickDevice::OnReopened()
 {
     Trace::Line(TheTrace(), "back");
     FindRevLights();
+    if (m_revs)
+        ShowRevs(m_revs->first, m_revs->second);
     Feedback feedback = Probe(m_input.Joystick(), m_forced);
     m_path = feedback.decision.path;
     m_haptic = feedback.haptic;

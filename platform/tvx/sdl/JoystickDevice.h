@@ -86,6 +86,7 @@ private:
     bool SendRumble(std::string& error);
     void FindRevLights();
     void RevLightsOffWhenIdle();
+    bool AnyPlaying() const;
 
     bool m_hapticSubsystem;  // holds a reference on SDL's haptic subsystem
     SdlJoystickInput m_input;

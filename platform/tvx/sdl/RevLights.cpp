@@ -115,7 +115,13 @@ void RevLights::Write(int lit)
 {
     if (lit == m_lit || m_failed)
         return;
-    for (int i = 0; i < Count(); ++i) {
+    // Only the lights that change (every one the first time), upward when more come on and
+    // downward when some go out: what is lit is RPM1..k at every moment, and a wheel that sends
+    // each write over USB is sent no more than it must.
+    const int first = m_lit < 0 ? 0 : std::min(lit, m_lit);
+    const int end = m_lit < 0 ? Count() : std::max(lit, m_lit);
+    for (int step = 0; step < end - first; ++step) {
+        const int i = lit > m_lit ? first + step : end - 1 - step;
         const Light& light = m_lights[i];
         if (int error = WriteAttribute(light.brightness, i < lit ? light.on : "0")) {
             m_failed = true;

@@ -1,8 +1,8 @@
 #pragma once
 // A wheel's rev lights: the LED class devices its driver hangs under the wheel's HID device
 // (<hid>/leds/<hid>::RPM1 .. ::RPMn, each with brightness and max_brightness). They follow the
-// tachometer: none lit at 0, all at the redline, evenly between. A light is written only when
-// the number lit changes, and all are put out when the object goes.
+// tachometer: none lit at 0, all at the redline, evenly between. Lights are written only when
+// the number lit changes, and then only those that change; all are put out when the object goes.
 
 #include <memory>
 #include <string>
