@@ -3,7 +3,9 @@
 
 #include "afx/CWinApp.h"
 #include "afx/WindowManager.h"
+#include "engine/Tachometer.h"
 #include "host/sdl/SdlHost.h"
+#include "tvx/CTavDevice.h"
 #include "tvx/Library.h"
 #include "tvx/sdl/DeviceSurvey.h"
 #include "tvx/sdl/EnvironmentDevice.h"
@@ -36,7 +38,8 @@ constexpr const char* kHelp =
     "                                      with the engine's waveform (auto decides from the device)\n"
     "  TVX_THROTTLE=y|trigger|axis:N[:reversed]   a joystick's throttle (--devices shows the axes)\n"
     "  TVX_PROJECT_PATH=DIR[:DIR...]       where zorbo.tvp is looked for\n"
-    "  TVX_TRACE=FILE                      log every call that reaches the device (- for stdout)\n";
+    "  TVX_TRACE=FILE                      log every call that reaches the device (- for stdout)\n"
+    "  TVX_SYSFS_ROOT=DIR                  where a wheel's rev lights are looked for (default /sys)\n";
 
 // Handles --help, --version and anything unknown; returns the exit code when the program ends
 // here. What is left is a run, or --devices when `listDevices` is set.
@@ -116,6 +119,8 @@ int main(int argc, char** argv)
         std::_Exit(1);
     });
     tvx::SetDeviceFactory(tvx::EnvironmentDeviceFactory());
+    // A wheel's rev lights follow the gauge.
+    gauge::onAngle = [](int angle) { CTavDevice::ShowRevs(angle, gauge::kRedlineDegrees); };
 
     // ZORBO_TIMER_LOG=FILE records every timer's deadline and firing, for scripts/benchmark.
     std::FILE* timerLog = nullptr;
@@ -134,6 +139,7 @@ int main(int argc, char** argv)
     int code = AfxWinMain();
 
     afx::WindowManager::Get().onTimer = nullptr;
+    gauge::onAngle = nullptr;
     if (timerLog)
         std::fclose(timerLog);
     if (std::getenv("ZORBO_STATS"))

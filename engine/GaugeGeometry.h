@@ -13,6 +13,7 @@ namespace gauge {
 // factor; the redline is 130 times it. Both decide pixels on the rim.
 inline constexpr double kRadiansPerDegree = 0.017453292519444445;
 inline constexpr double kRedlineRadians = 2.2689280275277777;
+inline constexpr int kRedlineDegrees = 130;
 
 inline constexpr int kMaxRise = 15;  // degrees per update
 inline constexpr int kMaxFall = 5;

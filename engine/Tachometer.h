@@ -14,7 +14,14 @@
 #include "gdi/CPen.h"
 #include "resources/resource.h"
 
+#include <functional>
 #include <optional>
+
+namespace gauge {
+// Told each angle the gauge steps to, so that the program can show it elsewhere too (a wheel's
+// rev lights); empty unless the program sets it.
+inline std::function<void(int angle)> onAngle;
+}  // namespace gauge
 
 template <class Dlg>
 class Tachometer {
@@ -68,6 +75,8 @@ public:
         int angle = dlg.m_nGaugeAngle;
         if (angle != nTarget) {
             dlg.m_nGaugeAngle = gauge::StepAngle(angle, nTarget);
+            if (gauge::onAngle)
+                gauge::onAngle(dlg.m_nGaugeAngle);
             POINT p = gauge::RimPoint(g, dlg.m_nGaugeAngle * gauge::kRadiansPerDegree, true);
             POINT redline{dlg.m_ptRedline.x, dlg.m_ptRedline.y};
             if (dc && g.Drawable()) {

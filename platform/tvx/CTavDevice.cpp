@@ -7,9 +7,9 @@
 namespace {
 
 // Devices not yet deleted, so that a stale device pointer is refused instead of followed.
-std::set<const CTavDevice*>& LiveDevices()
+std::set<CTavDevice*, std::less<>>& LiveDevices()
 {
-    static std::set<const CTavDevice*> devices;
+    static std::set<CTavDevice*, std::less<>> devices;
     return devices;
 }
 
@@ -55,6 +55,12 @@ BOOL CTavDevice::IsReady()
 IDirectInputDevice2* CTavDevice::GetDirectInputDevice()
 {
     return m_backend->DirectInputDevice();
+}
+
+void CTavDevice::ShowRevs(int nAngle, int nRedline)
+{
+    for (CTavDevice* device : LiveDevices())
+        device->m_backend->ShowRevs(nAngle, nRedline);
 }
 
 bool CTavDevice::IsLive(const CTavDevice* device)

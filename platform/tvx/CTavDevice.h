@@ -27,6 +27,10 @@ public:
     // The joystick interface of a kind-3 device, owned by the device; null for other kinds.
     virtual IDirectInputDevice2* GetDirectInputDevice();
 
+    // The tachometer's angle, shown on the rev lights of every device that has them while it
+    // plays; all are lit at `nRedline` degrees.
+    static void ShowRevs(int nAngle, int nRedline);
+
     CTavDevice(const CTavDevice&) = delete;
     CTavDevice& operator=(const CTavDevice&) = delete;
 

@@ -42,6 +42,10 @@ public:
     virtual void StopEffect(EffectHandle effect) = 0;
     virtual bool ChangeEffect(EffectHandle effect, const EffectParams& params, std::string& error) = 0;
     virtual void DestroyEffect(EffectHandle effect) = 0;
+
+    // The tachometer's angle, for a device with rev lights to show while it plays; the redline
+    // at `redline` degrees. Devices without lights ignore it.
+    virtual void ShowRevs(int angle, int redline) { (void)angle, (void)redline; }
 };
 
 }  // namespace tvx

@@ -73,7 +73,7 @@ def common_faults(record, expect_engine=True):
         if what in ("gain", "autocenter"):
             faults.append(f"the device's {what} was set to {f.get('value')} at {ms} ms")
             break
-    ops = [op for op, _ in trace_lines(record)]
+    ops = [op for op, _ in trace_lines(record) if op != "revlights"]
     if expect_engine and ops[-3:] != ["destroy", "close", "release"]:
         faults.append(f"the trace ends {ops[-3:]}, not destroy, close, release")
     return faults
@@ -527,3 +527,40 @@ def constant_figures(record):
                      f"(zorbo {100 * int(cpu['process_ticks']) / tck / seconds:.1f} %) over {seconds:.1f} s")
     parts.append("axis move to the device: " + ", ".join(f"{ms:.0f}" for ms in constant_latency(record)) + " ms")
     return "; ".join(parts)
+
+
+def check_rev_lights(record):
+    """Five rev lights, brightness 0 or 1: what they held at each step, what they went through,
+    and the writes the trace records."""
+    faults = common_faults(record)
+    want = {"start": 0, "full": 5, "idle": 0, "full-again": 5, "kill": 0, "ignition-again": 5, "exit": 0}
+    seen = {}
+    for line in read(os.path.join(record, "leds-at")).splitlines():
+        step, *values = line.split()
+        seen[step] = values
+    for step, lit in want.items():
+        expected = ["1"] * lit + ["0"] * (5 - lit)
+        if seen.get(step) != expected:
+            faults.append(f"at {step} the lights held {seen.get(step)}, not {expected}")
+    # The samples (as fast as the guest allows, so some counts pass unseen) are RPM1..k lit.
+    states = [line.split()[1:] for line in read(os.path.join(record, "leds")).splitlines()]
+    if odd := [s for s in states if s != sorted(s, reverse=True)]:
+        faults.append(f"the lights were seen lit out of order: {odd[:3]}")
+    if {s.count("1") for s in states} < {0, 5}:
+        faults.append(f"the samples never saw all lit and all out: {states[:8]}")
+    lit = [int(f["lit"]) for op, f in trace_lines(record) if op == "revlights"]
+    if any(a == b for a, b in zip(lit, lit[1:])):
+        faults.append(f"a write left the number lit unchanged: {lit}")
+    if set(lit) != set(range(6)) or lit[-1:] != [0]:
+        faults.append(f"the trace records the lights lit {lit}")
+    if "rev lights" in read(os.path.join(record, "stderr")):
+        faults.append("standard error speaks of the writable lights")
+    # Read-only: one line, and the lights untouched.
+    readonly = os.path.join(record, "read-only")
+    faults += [f"read-only: {fault}" for fault in common_faults(readonly)]
+    said = [line for line in read(os.path.join(readonly, "stderr")).splitlines() if "rev lights" in line]
+    if len(said) != 1 or "Read-only file system" not in said[0] or "udev rule" not in said[0]:
+        faults.append(f"read-only: standard error does not say why in one line: {said}")
+    if any(op == "revlights" for op, _ in trace_lines(readonly)):
+        faults.append("read-only: the lights were written")
+    return faults

@@ -24,7 +24,7 @@ import guest  # noqa: E402
 
 # In the order they run: the ones with udevd last, as once started it stays.
 SCENARIOS = ["wheel", "pad", "memless-pad", "constant-wheel", "replug", "unplugged-exit", "unprivileged",
-             "pad-trigger", "wheel-pedal", "replug-udev"]
+             "pad-trigger", "wheel-pedal", "rev-lights", "replug-udev"]
 
 
 def lost_reference(build, work):
@@ -58,6 +58,8 @@ def judge(name, record, build, work):
         return check.check_same_revs(record, ["    right trigger: axis 5\n", "    throttle: the right trigger\n"])
     if name == "wheel-pedal":
         return check.check_same_revs(record, [" 3=32767\n", "    throttle: axis 3 reversed\n"])
+    if name == "rev-lights":
+        return check.check_rev_lights(record)
     return [f"no check for {name}"]
 
 

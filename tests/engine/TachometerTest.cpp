@@ -318,6 +318,17 @@ TEST_F(TachometerTest, WithoutADrawingContextTheAngleStillSteps)
     EXPECT_THAT(dlg.frame.calls, IsEmpty());
 }
 
+TEST_F(TachometerTest, TheObserverIsToldEachAngleTheGaugeStepsTo)
+{
+    std::vector<int> told;
+    gauge::onAngle = [&](int angle) { told.push_back(angle); };
+    dlg.frame.refuseDC = true;  // told whether or not anything is drawn
+    Updates(40, 4);
+    Updates(30, 3);
+    gauge::onAngle = nullptr;
+    EXPECT_THAT(told, ElementsAre(15, 30, 40, 35, 30));
+}
+
 TEST_F(TachometerTest, AFrameTooSmallForARadiusDrawsNothing)
 {
     for (int width : {21, 20, 1, 0}) {

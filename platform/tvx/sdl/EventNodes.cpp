@@ -15,14 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string FirstLine(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
-
 // "event12" → 12; -1 for anything else.
 int EventNumber(const std::string& name)
 {
@@ -84,6 +76,14 @@ std::string ForceFeedbackBitNames(const std::vector<bool>& bits)
     return names.empty() ? "none" : names;
 }
 
+std::string SysfsLine(const std::string& file)
+{
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
 bool EventNode::HasForceFeedback() const
 {
     return std::any_of(ffBits.begin(), ffBits.end(), [](bool b) { return b; });
@@ -97,13 +97,21 @@ EventNode DescribeEventNode(const std::string& path, const std::string& sysfsRoo
     std::error_code ec;
     if (!fs::exists(input, ec))
         return node;
-    node.name = FirstLine(input / "name");
-    node.ffBits = ParseCapabilityBits(FirstLine(input / "capabilities/ff"));
+    node.name = SysfsLine(input / "name");
+    node.ffBits = ParseCapabilityBits(SysfsLine(input / "capabilities/ff"));
     // A virtual device (uinput) has no parent device, so no driver.
     const fs::path driver = fs::read_symlink(input / "device/driver", ec);
     if (!ec)
         node.driver = driver.filename().string();
     return node;
+}
+
+std::string ParentDevice(const std::string& path, const std::string& sysfsRoot)
+{
+    const fs::path parent = fs::path(sysfsRoot) / "class/input" / fs::path(path).filename() / "device/device";
+    std::error_code ec;
+    const fs::path resolved = fs::canonical(parent, ec);
+    return !ec && fs::is_directory(resolved, ec) ? resolved.string() : std::string();
 }
 
 std::vector<EventNode> ForceFeedbackEventNodes(const std::string& sysfsRoot, const std::string& devRoot)

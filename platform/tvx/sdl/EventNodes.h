@@ -31,6 +31,14 @@ std::vector<EventNode> ForceFeedbackEventNodes(const std::string& sysfsRoot = "/
 // sysfs does not know it.
 EventNode DescribeEventNode(const std::string& path, const std::string& sysfsRoot = "/sys");
 
+// The sysfs folder of the device that the input device behind `path` (/dev/input/eventN) hangs
+// from, seen through `sysfsRoot`, its links resolved: the HID device of a USB wheel, where its
+// drivers hang LEDs and the like. Empty for a virtual device (uinput) or one sysfs does not know.
+std::string ParentDevice(const std::string& path, const std::string& sysfsRoot = "/sys");
+
+// The first line of a sysfs attribute, without its newline; empty when it cannot be read.
+std::string SysfsLine(const std::string& file);
+
 // Parses a sysfs capability bitmap ("30000 0 0" — words of the platform's long, most
 // significant first) into bits.
 std::vector<bool> ParseCapabilityBits(const std::string& text);

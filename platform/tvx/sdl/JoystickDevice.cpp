@@ -225,10 +225,12 @@ JoystickDevice::JoystickDevice(SDL_Joystick* joystick, Feedback feedback, Clock 
 {
     if (m_path == FeedbackPath::Rumble)
         m_rumbleSent = RumbleLevels{};  // a pad just opened is still
+    FindRevLights();
 }
 
 JoystickDevice::~JoystickDevice()
 {
+    m_revLights.reset();
     if (!SDL_JoystickGetAttached(m_input.Joystick()))
         Report("\"" + Name() + "\" is unplugged: its effects ended with it");
     if (m_path == FeedbackPath::Rumble && m_rumbleSent != RumbleLevels{} &&
@@ -270,6 +272,9 @@ bool JoystickDevice::StartEffect(EffectHandle handle, std::uint32_t iterations, 
     if ((effect.hapticId < 0 && !Upload(effect, error)) || !Run(effect, error))
         return false;
     effect.playing = true;
+    // Started again with the gauge where it stopped: the lights show it at once.
+    if (m_revs)
+        ShowRevs(m_revs->first, m_revs->second);
     return true;
 }
 
@@ -284,6 +289,7 @@ void JoystickDevice::StopEffect(EffectHandle handle)
     } else if (m_haptic && effect.hapticId >= 0 && SDL_HapticStopEffect(m_haptic, effect.hapticId) != 0) {
         Report(SdlError("the joystick did not stop an effect"));
     }
+    RevLightsOffWhenIdle();
 }
 
 bool JoystickDevice::ChangeEffect(EffectHandle handle, const EffectParams& params, std::string& error)
@@ -302,6 +308,35 @@ void JoystickDevice::DestroyEffect(EffectHandle handle)
     std::string error;
     if (m_path == FeedbackPath::Rumble && !SendRumble(error))
         Report("the gamepad did not stop rumbling: " + error);
+    RevLightsOffWhenIdle();
+}
+
+void JoystickDevice::ShowRevs(int angle, int redline)
+{
+    m_revs = {angle, redline};
+    if (m_revLights && AnyPlaying())
+        m_revLights->Show(angle, redline);
+}
+
+void JoystickDevice::RevLightsOffWhenIdle()
+{
+    if (m_revLights && !AnyPlaying())
+        m_revLights->Off();
+}
+
+bool JoystickDevice::AnyPlaying() const
+{
+    return std::any_of(m_effects.begin(), m_effects.end(), [](const auto& e) { return e.second.playing; });
+}
+
+void JoystickDevice::FindRevLights()
+{
+    const char* path = SDL_JoystickPath(m_input.Joystick());
+    std::string why;
+    m_revLights = RevLights::Find(path ? path : "", SysfsRootFromEnvironment(), why);
+    if (!why.empty())
+        Report("\"" + Name() + "\"'s rev lights cannot be written: " + why +
+               " (a udev rule can let you write them: see the README)");
 }
 
 void JoystickDevice::OnPolled()
@@ -320,6 +355,8 @@ void JoystickDevice::OnPolled()
 void JoystickDevice::OnLost()
 {
     Trace::Line(TheTrace(), "lost");
+    // The lights went with the device; they come back under a new name.
+    m_revLights.reset();
     // The device is gone: closing the haptic device drops every effect SDL knew, and none of
     // their ids may be used again.
     if (m_haptic)
@@ -333,6 +370,9 @@ void JoystickDevice::OnLost()
 void JoystickDevice::OnReopened()
 {
     Trace::Line(TheTrace(), "back");
+    FindRevLights();
+    if (m_revs)
+        ShowRevs(m_revs->first, m_revs->second);
     Feedback feedback = Probe(m_input.Joystick(), m_forced);
     m_path = feedback.decision.path;
     m_haptic = feedback.haptic;

@@ -7,6 +7,7 @@
 
 #include "tvx/DeviceBackend.h"
 #include "tvx/sdl/FeedbackChoice.h"
+#include "tvx/sdl/RevLights.h"
 #include "tvx/sdl/RumbleMapping.h"
 #include "tvx/sdl/SdlJoystickInput.h"
 
@@ -50,6 +51,7 @@ public:
     void StopEffect(EffectHandle effect) override;
     bool ChangeEffect(EffectHandle effect, const EffectParams& params, std::string& error) override;
     void DestroyEffect(EffectHandle effect) override;
+    void ShowRevs(int angle, int redline) override;
 
     // What a joystick offers and how it is played, found when it is opened.
     struct Feedback {
@@ -84,6 +86,9 @@ private:
     bool Update(Effect& effect, std::string& error);
     bool StillPlaying(Effect& effect, std::uint64_t now);
     bool SendRumble(std::string& error);
+    void FindRevLights();
+    void RevLightsOffWhenIdle();
+    bool AnyPlaying() const;
 
     bool m_hapticSubsystem;  // holds a reference on SDL's haptic subsystem
     SdlJoystickInput m_input;
@@ -98,6 +103,8 @@ private:
     std::uint64_t m_rumbleSentMs = 0;
     bool m_refreshFailed = false;  // reported once until a refresh succeeds
     bool m_finiteOnly = false;     // the device refused an infinite length once
+    std::unique_ptr<RevLights> m_revLights;  // lit only while an effect plays; out when it goes
+    std::optional<std::pair<int, int>> m_revs;  // the gauge's last angle and redline
 };
 
 // The program's joystick device, on SDL's clock, its throttle read from `throttle`: see
