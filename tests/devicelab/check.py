@@ -343,17 +343,7 @@ def check_constant_wheel(record):
             faults.append(f"at {ms} ms the device got {f}")
             break
 
-    # Every stop, and the end, leave the force at zero: level 0 before each stop (the kernel
-    # adds one of its own before an erase), and the effect erased last.
-    last_level = None
-    for ms, what, f in events:
-        if what == "upload":
-            last_level = f.get("level")
-        elif what == "stop" and last_level != "0":
-            faults.append(f"the effect was stopped at {ms} ms at level {last_level}, not 0")
-    ends = [what for _, what, _ in events if what in ("upload", "play", "stop", "erase")]
-    if ends[-1:] != ["erase"]:
-        faults.append(f"the device's last events were {ends[-3:]}, not the effect erased")
+    faults += force_left_at_zero(events)
 
     timeline = traced_timeline(record)
     played = runs(events)
@@ -389,6 +379,65 @@ def check_constant_wheel(record):
     periods = {p for *_, p, _ in steady_windows(timeline, offset_ms, 1 << 62)}
     if checked < 4 or len(periods) < 3:
         faults.append(f"only {checked} steady stretches ({sorted(periods)} ms) to check")
+    return faults
+
+
+def force_left_at_zero(events):
+    """Every stop, and the end, leave the force at zero: level 0 before each stop (the kernel
+    adds one of its own before an erase), and the effect erased last."""
+    faults, last_level = [], None
+    for ms, what, f in events:
+        if what in ("plugged", "unplugged"):
+            last_level = None
+        elif what == "upload":
+            last_level = f.get("level")
+        elif what == "stop" and last_level != "0":
+            faults.append(f"the effect was stopped at {ms} ms at level {last_level}, not 0")
+    ends = [what for _, what, _ in events if what in ("upload", "play", "stop", "erase")]
+    if ends[-1:] != ["erase"]:
+        faults.append(f"the device's last events were {ends[-3:]}, not the effect erased")
+    return faults
+
+
+def check_constant_replug(record):
+    """Unplugged while the engine runs and plugged back: the effect is uploaded and played again
+    and the levels follow the engine, faster after the throttle is pushed further."""
+    faults = common_faults(record)
+    ops = [op for op, _ in trace_lines(record)]
+    if "lost" not in ops or "back" not in ops[ops.index("lost"):]:
+        faults.append(f"the trace does not record the device lost and back: {ops[:12]}")
+    if said := read(os.path.join(record, "stderr")).strip():
+        faults.append(f"standard error is not empty: {said.splitlines()}")
+    events = device_events(record)
+    faults += force_left_at_zero(events)
+    plugged = [ms for ms, what, _ in events if what == "plugged"]
+    if len(plugged) != 2:
+        return faults + [f"the device was plugged {len(plugged)} times, not twice"]
+    before = runs([e for e in events if e[0] < plugged[1]])
+    after = [e for e in events if e[0] >= plugged[1]]
+    uploads = [f for _, what, f in after if what == "upload"]
+    if not before or not any(x for _, x in before[0][1]):
+        faults.append("the wheel felt nothing before it was unplugged")
+    if not uploads or uploads[0].get("update") != "0" or uploads[0].get("type") != "constant":
+        faults.append("the effect was not uploaded again on return")
+    played = runs(after)
+    if len(played) != 1 or len(played[0][1]) < 100:
+        return faults + [f"after the return the device played {[len(ls) for _, ls in played]} levels, "
+                         "not one run of them"]
+    # Whatever the period, a wave crosses zero; the throttle pushed to the floor after the return
+    # makes it cross more often.
+    moved = next((int(f["us"]) for _, what, f in after if what == "axis"), None)
+    levels = played[0][1]
+
+    def crossings_per_s(part):
+        rising = sum(1 for (_, a), (_, b) in zip(part, part[1:]) if a < 0 <= b)
+        return rising / max((part[-1][0] - part[0][0]) / 1e6, 1e-3) if len(part) > 1 else 0
+
+    early = [(t, x) for t, x in levels if moved is None or t < moved]
+    late = [(t, x) for t, x in levels if moved is not None and t >= moved + 500_000]
+    if not early or not late or crossings_per_s(late) <= crossings_per_s(early):
+        faults.append(f"after the return the wave did not quicken with the throttle "
+                      f"({crossings_per_s(early):.1f} then {crossings_per_s(late):.1f} Hz)")
     return faults
 
 
@@ -555,7 +604,12 @@ def check_rev_lights(record):
         faults.append(f"the trace records the lights lit {lit}")
     if "rev lights" in read(os.path.join(record, "stderr")):
         faults.append("standard error speaks of the writable lights")
-    # Read-only: one line, and the lights untouched.
+    return faults
+
+
+def check_rev_lights_read_only(record):
+    """The same lights on a read-only tree: one line says why, and they are left untouched."""
+    faults = []
     readonly = os.path.join(record, "read-only")
     faults += [f"read-only: {fault}" for fault in common_faults(readonly)]
     said = [line for line in read(os.path.join(readonly, "stderr")).splitlines() if "rev lights" in line]

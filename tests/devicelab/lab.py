@@ -24,7 +24,7 @@ import guest  # noqa: E402
 
 # In the order they run: the ones with udevd last, as once started it stays.
 SCENARIOS = ["wheel", "pad", "memless-pad", "constant-wheel", "replug", "unplugged-exit", "unprivileged",
-             "pad-trigger", "wheel-pedal", "rev-lights", "replug-udev"]
+             "pad-trigger", "wheel-pedal", "rev-lights", "constant-rev-lights", "constant-replug", "replug-udev"]
 
 
 def lost_reference(build, work):
@@ -59,7 +59,11 @@ def judge(name, record, build, work):
     if name == "wheel-pedal":
         return check.check_same_revs(record, [" 3=32767\n", "    throttle: axis 3 reversed\n"])
     if name == "rev-lights":
+        return check.check_rev_lights(record) + check.check_rev_lights_read_only(record)
+    if name == "constant-rev-lights":
         return check.check_rev_lights(record)
+    if name == "constant-replug":
+        return check.check_constant_replug(record)
     return [f"no check for {name}"]
 
 

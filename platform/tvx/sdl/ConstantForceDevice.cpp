@@ -6,6 +6,7 @@
 
 #include <pthread.h>
 
+#include <cerrno>
 #include <chrono>
 
 namespace tvx {
@@ -26,10 +27,12 @@ ConstantForceDevice::ConstantForceDevice(SDL_Joystick* joystick, SDL_Haptic* hap
       m_haptic(haptic),
       m_thread([this] { UpdateLoop(); })
 {
+    m_revLights.Find(SDL_JoystickPath(joystick), Name());
 }
 
 ConstantForceDevice::~ConstantForceDevice()
 {
+    m_revLights.Follow(false);
     {
         std::lock_guard state(m_stateLock);
         m_quit = true;
@@ -114,6 +117,15 @@ void ConstantForceDevice::Publish()
     m_wake.notify_one();
     if (!fault.empty())
         Report(fault);
+    if (playing != m_published) {
+        m_published = playing;
+        m_revLights.Follow(playing);
+    }
+}
+
+void ConstantForceDevice::ShowRevs(int angle, int redline)
+{
+    m_revLights.Show(angle, redline, m_published);
 }
 
 void ConstantForceDevice::OnPolled()
@@ -126,6 +138,7 @@ void ConstantForceDevice::OnPolled()
 void ConstantForceDevice::OnLost()
 {
     Trace::Line(TheTrace(), "lost");
+    m_revLights.Forget();
     std::lock_guard device(m_deviceLock);
     // Closing the haptic device drops its effect; the id may not be used again.
     if (m_haptic)
@@ -138,6 +151,8 @@ void ConstantForceDevice::OnLost()
 void ConstantForceDevice::OnReopened()
 {
     Trace::Line(TheTrace(), "back");
+    m_revLights.Find(SDL_JoystickPath(m_input.Joystick()), Name());
+    m_revLights.Follow(m_published);
     JoystickDevice::Feedback feedback = JoystickDevice::Probe(m_input.Joystick(), m_forced);
     if (feedback.decision.path != FeedbackPath::Constant || !feedback.haptic) {
         if (feedback.haptic)
@@ -228,14 +243,14 @@ void ConstantForceDevice::Send(Sint16 level)
             sdl.constant.length = kLongestFiniteMs;
         sdl.constant.level = level;
         if (SDL_HapticUpdateEffect(m_haptic, m_hapticId, &sdl) != 0) {
-            Fail(SdlError("the joystick refused a new level"));
+            Fail("the joystick refused a new level");
             return;
         }
         m_sent = level;
     }
     if (!m_running) {
         if (SDL_HapticRunEffect(m_haptic, m_hapticId, SDL_HAPTIC_INFINITY) != 0) {
-            Fail(SdlError("the joystick did not start the effect"));
+            Fail("the joystick did not start the effect");
             return;
         }
         m_running = true;
@@ -249,7 +264,7 @@ void ConstantForceDevice::Silence()
         return;
     Send(0);
     if (SDL_HapticStopEffect(m_haptic, m_hapticId) != 0)
-        Fail(SdlError("the joystick did not stop the effect"));
+        Fail("the joystick did not stop the effect");
     m_running = false;
 }
 
@@ -261,13 +276,19 @@ void ConstantForceDevice::Erase()
     m_hapticId = -1;
 }
 
-void ConstantForceDevice::Fail(const std::string& what)
+void ConstantForceDevice::Fail(const char* what)
 {
+    // The device was pulled out under the update: that is said when SDL hears of it, and the
+    // effect comes back with the device.
+    const bool gone = errno == ENODEV;
+    const std::string error = SdlError(what);
     if (m_failing)
         return;
     m_failing = true;
+    if (gone)
+        return;
     std::lock_guard state(m_stateLock);
-    m_fault = what;
+    m_fault = error;
 }
 
 }  // namespace tvx

@@ -12,11 +12,13 @@
 //
 // When nothing plays any more the update thread sets the level to 0 and then stops the effect;
 // the last DestroyEffect and the destructor do the same before erasing it. Gain and autocentre
-// are left as the user set them.
+// are left as the user set them. The wheel's rev lights, if it has any, follow the gauge while
+// the engine plays, as on the periodic path.
 
 #include "tvx/DeviceBackend.h"
 #include "tvx/sdl/ConstantLevels.h"
 #include "tvx/sdl/FeedbackChoice.h"
+#include "tvx/sdl/RevLights.h"
 #include "tvx/sdl/SdlJoystickInput.h"
 
 #include <SDL.h>
@@ -52,6 +54,7 @@ public:
     void StopEffect(EffectHandle effect) override;
     bool ChangeEffect(EffectHandle effect, const EffectParams& params, std::string& error) override;
     void DestroyEffect(EffectHandle effect) override;
+    void ShowRevs(int angle, int redline) override;
 
 private:
     void OnPolled() override;
@@ -66,13 +69,15 @@ private:
     void Send(Sint16 level);
     void Silence();
     void Erase();
-    void Fail(const std::string& what);
+    void Fail(const char* what);  // right after the failed call: reads its errno and SDL's error
 
     bool m_hapticSubsystem;  // holds a reference on SDL's haptic subsystem
     SdlJoystickInput m_input;
     std::optional<FeedbackPath> m_forced;
     ConstantLevels m_levels;
     int m_effectCount = 0;  // program thread only
+    bool m_published = false;  // whether anything plays, as last told: program thread only
+    JoystickRevLights m_revLights;  // program thread only
 
     std::mutex m_deviceLock;
     SDL_Haptic* m_haptic;

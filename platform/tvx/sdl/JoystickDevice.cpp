@@ -225,12 +225,12 @@ JoystickDevice::JoystickDevice(SDL_Joystick* joystick, Feedback feedback, Clock 
 {
     if (m_path == FeedbackPath::Rumble)
         m_rumbleSent = RumbleLevels{};  // a pad just opened is still
-    FindRevLights();
+    m_revLights.Find(SDL_JoystickPath(joystick), Name());
 }
 
 JoystickDevice::~JoystickDevice()
 {
-    m_revLights.reset();
+    m_revLights.Follow(false);
     if (!SDL_JoystickGetAttached(m_input.Joystick()))
         Report("\"" + Name() + "\" is unplugged: its effects ended with it");
     if (m_path == FeedbackPath::Rumble && m_rumbleSent != RumbleLevels{} &&
@@ -273,8 +273,7 @@ bool JoystickDevice::StartEffect(EffectHandle handle, std::uint32_t iterations, 
         return false;
     effect.playing = true;
     // Started again with the gauge where it stopped: the lights show it at once.
-    if (m_revs)
-        ShowRevs(m_revs->first, m_revs->second);
+    m_revLights.Follow(true);
     return true;
 }
 
@@ -289,7 +288,7 @@ void JoystickDevice::StopEffect(EffectHandle handle)
     } else if (m_haptic && effect.hapticId >= 0 && SDL_HapticStopEffect(m_haptic, effect.hapticId) != 0) {
         Report(SdlError("the joystick did not stop an effect"));
     }
-    RevLightsOffWhenIdle();
+    m_revLights.Follow(AnyPlaying());
 }
 
 bool JoystickDevice::ChangeEffect(EffectHandle handle, const EffectParams& params, std::string& error)
@@ -308,35 +307,17 @@ void JoystickDevice::DestroyEffect(EffectHandle handle)
     std::string error;
     if (m_path == FeedbackPath::Rumble && !SendRumble(error))
         Report("the gamepad did not stop rumbling: " + error);
-    RevLightsOffWhenIdle();
+    m_revLights.Follow(AnyPlaying());
 }
 
 void JoystickDevice::ShowRevs(int angle, int redline)
 {
-    m_revs = {angle, redline};
-    if (m_revLights && AnyPlaying())
-        m_revLights->Show(angle, redline);
-}
-
-void JoystickDevice::RevLightsOffWhenIdle()
-{
-    if (m_revLights && !AnyPlaying())
-        m_revLights->Off();
+    m_revLights.Show(angle, redline, AnyPlaying());
 }
 
 bool JoystickDevice::AnyPlaying() const
 {
     return std::any_of(m_effects.begin(), m_effects.end(), [](const auto& e) { return e.second.playing; });
-}
-
-void JoystickDevice::FindRevLights()
-{
-    const char* path = SDL_JoystickPath(m_input.Joystick());
-    std::string why;
-    m_revLights = RevLights::Find(path ? path : "", SysfsRootFromEnvironment(), why);
-    if (!why.empty())
-        Report("\"" + Name() + "\"'s rev lights cannot be written: " + why +
-               " (a udev rule can let you write them: see the README)");
 }
 
 void JoystickDevice::OnPolled()
@@ -356,7 +337,7 @@ void JoystickDevice::OnLost()
 {
     Trace::Line(TheTrace(), "lost");
     // The lights went with the device; they come back under a new name.
-    m_revLights.reset();
+    m_revLights.Forget();
     // The device is gone: closing the haptic device drops every effect SDL knew, and none of
     // their ids may be used again.
     if (m_haptic)
@@ -370,9 +351,8 @@ void JoystickDevice::OnLost()
 void JoystickDevice::OnReopened()
 {
     Trace::Line(TheTrace(), "back");
-    FindRevLights();
-    if (m_revs)
-        ShowRevs(m_revs->first, m_revs->second);
+    m_revLights.Find(SDL_JoystickPath(m_input.Joystick()), Name());
+    m_revLights.Follow(AnyPlaying());
     Feedback feedback = Probe(m_input.Joystick(), m_forced);
     m_path = feedback.decision.path;
     m_haptic = feedback.haptic;

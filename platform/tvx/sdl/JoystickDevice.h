@@ -86,8 +86,6 @@ private:
     bool Update(Effect& effect, std::string& error);
     bool StillPlaying(Effect& effect, std::uint64_t now);
     bool SendRumble(std::string& error);
-    void FindRevLights();
-    void RevLightsOffWhenIdle();
     bool AnyPlaying() const;
 
     bool m_hapticSubsystem;  // holds a reference on SDL's haptic subsystem
@@ -103,8 +101,7 @@ private:
     std::uint64_t m_rumbleSentMs = 0;
     bool m_refreshFailed = false;  // reported once until a refresh succeeds
     bool m_finiteOnly = false;     // the device refused an infinite length once
-    std::unique_ptr<RevLights> m_revLights;  // lit only while an effect plays; out when it goes
-    std::optional<std::pair<int, int>> m_revs;  // the gauge's last angle and redline
+    JoystickRevLights m_revLights;
 };
 
 // The program's joystick device, on SDL's clock, its throttle read from `throttle`: see

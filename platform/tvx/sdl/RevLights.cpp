@@ -135,6 +135,32 @@ void RevLights::Write(int lit)
     Trace::Line(TheTrace(), "revlights").Number("lit", lit).Number("of", Count());
 }
 
+void JoystickRevLights::Find(const char* eventPath, const std::string& deviceName)
+{
+    std::string why;
+    m_lights = RevLights::Find(eventPath ? eventPath : "", SysfsRootFromEnvironment(), why);
+    if (!why.empty())
+        Report("\"" + deviceName + "\"'s rev lights cannot be written: " + why +
+               " (a udev rule can let you write them: see the README)");
+}
+
+void JoystickRevLights::Show(int angle, int redline, bool playing)
+{
+    m_revs = {angle, redline};
+    if (m_lights && playing)
+        m_lights->Show(angle, redline);
+}
+
+void JoystickRevLights::Follow(bool playing)
+{
+    if (!m_lights)
+        return;
+    if (!playing)
+        m_lights->Off();
+    else if (m_revs)
+        m_lights->Show(m_revs->first, m_revs->second);
+}
+
 std::string SysfsRootFromEnvironment()
 {
     const char* root = std::getenv("TVX_SYSFS_ROOT");

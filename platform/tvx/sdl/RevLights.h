@@ -5,7 +5,9 @@
 // the number lit changes, and then only those that change; all are put out when the object goes.
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tvx {
@@ -45,6 +47,26 @@ private:
     std::vector<Light> m_lights;      // RPM1 first
     int m_lit = -1;                      // -1: unknown until first written
     bool m_failed = false;               // a write failed: reported once, then left alone
+};
+
+// The rev lights of an open joystick, lit from the gauge only while the engine plays on it:
+// what both joystick paths share.
+class JoystickRevLights {
+public:
+    // Looks for the lights of the device behind `eventPath`; when it has some that cannot be
+    // written, one line says so, naming `deviceName`. Called again when an unplugged device
+    // comes back: its lights come back under new names.
+    void Find(const char* eventPath, const std::string& deviceName);
+    // The device is gone, and its lights with it; nothing is written.
+    void Forget() { m_lights.reset(); }
+    // The gauge moved: shown at once while something plays, else kept for when it does.
+    void Show(int angle, int redline, bool playing);
+    // Something started (the lights show the gauge), or nothing plays any more (all out).
+    void Follow(bool playing);
+
+private:
+    std::unique_ptr<RevLights> m_lights;
+    std::optional<std::pair<int, int>> m_revs;  // the gauge's last angle and redline
 };
 
 // The sysfs root the rev lights are looked for under: TVX_SYSFS_ROOT, else /sys.
