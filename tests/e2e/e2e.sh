@@ -3,7 +3,7 @@
 # screenshots, the library's trace and the sound written by SDL's disk audio driver.
 #   e2e.sh ZORBO ZORBO_SCRIPT SOURCE_DIR OUT_DIR CASE
 #   CASE: mouse | startup-failures | about | signal | window-manager | killed | descriptors | odd-screens |
-#         server-resets | no-display | options | installed | hostile-files
+#         server-resets | no-display | options | installed | hostile-files | quiet
 set -euo pipefail
 zorbo=$1 zorbo_script=$2 source=$3 out=$4 case=$5
 mkdir -p "$out"
@@ -374,6 +374,27 @@ hostile-files)
 
     # The program in the build tree, started elsewhere, finds the project the build put beside it.
     finds_project_from / "$zorbo"
+    ;;
+quiet)
+    # Without a sound card the sound library's own complaints stay off the terminal: Zorbo's one
+    # line is all. An ALSA configuration with no devices at all stands in for the missing card.
+    : >"$work/no-cards.conf"
+    start_zorbo TVX_DEVICE=mouse SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH="$work/no-cards.conf"
+    key "$(window "Zorbo - Tavrin Palpira Mouse")" Escape
+    [ "$(exited)" = 0 ] || fail "without sound zorbo exited with $(cat "$work/exit")"
+    [ "$(wc -l <"$work/stderr")" = 1 ] && grep -q '^tvx: no sound: .*; the engine runs silently$' "$work/stderr" \
+        || fail "without sound standard error is not Zorbo's one line: $(cat "$work/stderr")"
+    [ ! -s "$work/stdout" ] || fail "zorbo wrote to standard output: $(cat "$work/stdout")"
+    rm -f "$work/exit"
+    # A normal run, the engine started and stopped and heard, prints nothing at all.
+    start_zorbo TVX_DEVICE=mouse SDL_AUDIODRIVER=dummy
+    main=$(window "Zorbo - Tavrin Palpira Mouse")
+    xdotool mousemove --window "$main" $ignition_x $ignition_y click 1
+    sleep 0.5
+    key "$main" Escape
+    [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit")"
+    [ ! -s "$work/stdout" ] && [ ! -s "$work/stderr" ] \
+        || fail "a normal run printed: $(cat "$work/stdout" "$work/stderr")"
     ;;
 *) fail "unknown case" ;;
 esac

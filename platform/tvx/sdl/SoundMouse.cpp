@@ -1,6 +1,7 @@
 #include "tvx/sdl/SoundMouse.h"
 
 #include "tvx/Library.h"
+#include "tvx/sdl/QuietSoundLibrary.h"
 
 #include <SDL.h>
 
@@ -23,6 +24,7 @@ void SDLCALL FillAudio(void* userdata, Uint8* stream, int bytes)
 SoundMouse::SoundMouse() : m_synth(kSampleRate)
 {
     // Opened once now, to say at once when there is no sound; closed again until something plays.
+    QuietSoundLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         m_audioInitialised = true;
         if (OpenAudio()) {
