@@ -404,6 +404,8 @@ package)
             [ "$(identify -format %wx%h "$icon" 2>/dev/null)" = "$size" ] || fail "the package has no $size icon"
         fi
     done
+    # The AppStream entry as a software centre reads it from the tree: its launchable is there.
+    appstreamcli validate-tree --no-net "$work/root" >"$work/stdout" 2>&1 || fail "appstreamcli: $(cat "$work/stdout")"
     depends=$(dpkg-deb -f "$deb" Depends)
     for needed in libc6 'libstdc\+\+6' libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 fonts-dejavu-core; do
         grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
