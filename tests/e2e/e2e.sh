@@ -3,7 +3,7 @@
 # screenshots, the library's trace and the sound written by SDL's disk audio driver.
 #   e2e.sh ZORBO ZORBO_SCRIPT SOURCE_DIR OUT_DIR CASE
 #   CASE: mouse | startup-failures | about | signal | window-manager | killed | descriptors | odd-screens |
-#         server-resets | no-display | options | installed | hostile-files | quiet
+#         server-resets | no-display | options | installed | hostile-files | quiet | package
 set -euo pipefail
 zorbo=$1 zorbo_script=$2 source=$3 out=$4 case=$5
 mkdir -p "$out"
@@ -343,7 +343,7 @@ installed)
     # found in the installation's data directory.
     build=$(cd "$(dirname "$zorbo")/.." && pwd)
     cmake --install "$build" --prefix "$work/prefix" >/dev/null || fail "cmake --install failed"
-    for file in bin/zorbo share/zorbo/zorbo.tvp share/applications/zorbo.desktop \
+    for file in bin/zorbo share/zorbo/zorbo.tvp share/applications/io.github.zorbo.Zorbo.desktop \
                 share/icons/hicolor/48x48/apps/zorbo.png; do
         [ -s "$work/prefix/$file" ] || fail "the installation has no $file"
     done
@@ -395,6 +395,48 @@ quiet)
     [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit")"
     [ ! -s "$work/stdout" ] && [ ! -s "$work/stderr" ] \
         || fail "a normal run printed: $(cat "$work/stdout" "$work/stderr")"
+    ;;
+package)
+    # The Debian package of this build tree, unpacked as dpkg would into a scratch root: everything
+    # installed is in it, root's and under /usr, with no trace of where it was built; it declares
+    # the libraries it links and the font it opens; and its program runs from there.
+    build=$(cd "$(dirname "$zorbo")/.." && pwd)
+    deb=$("$source/scripts/package" "$out/package" "$build" | tail -n1)
+    [ -s "$deb" ] || fail "scripts/package made no package"
+    listing=$(dpkg-deb -c "$deb")
+    strays=$(awk '$2 != "root/root" || $6 !~ /^\.\/(usr\/.*)?$/' <<<"$listing")
+    [ -z "$strays" ] || fail "entries not root's or outside /usr: $strays"
+    ! grep -qF "$source" <<<"$listing" || fail "the package lists build paths"
+    dpkg -x "$deb" "$work/root"
+    ! grep -rlF "$source" "$work/root" >/dev/null || fail "build paths in $(grep -rlF "$source" "$work/root")"
+    for file in bin/zorbo bin/zorbo-script share/zorbo/zorbo.tvp \
+                share/applications/io.github.zorbo.Zorbo.desktop share/metainfo/io.github.zorbo.Zorbo.metainfo.xml \
+                share/man/man1/zorbo.1.gz share/man/man1/zorbo-script.1.gz; do
+        [ -s "$work/root/usr/$file" ] || fail "the package has no /usr/$file"
+    done
+    # The desktop's icon at each size the build makes ("scalable" is the SVG).
+    icon_sizes="48x48"
+    for size in $icon_sizes; do
+        if [ "$size" = scalable ]; then
+            icon=$work/root/usr/share/icons/hicolor/scalable/apps/zorbo.svg
+            grep -q '<svg' "$icon" 2>/dev/null || fail "the package has no SVG icon"
+        else
+            icon=$work/root/usr/share/icons/hicolor/$size/apps/zorbo.png
+            [ "$(identify -format %wx%h "$icon" 2>/dev/null)" = "$size" ] || fail "the package has no $size icon"
+        fi
+    done
+    # The AppStream entry as a software centre reads it from the tree: its launchable is there.
+    appstreamcli validate-tree --no-net "$work/root" >"$work/stdout" 2>&1 || fail "appstreamcli: $(cat "$work/stdout")"
+    depends=$(dpkg-deb -f "$deb" Depends)
+    for needed in libc6 'libstdc\+\+6' libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 fonts-dejavu-core; do
+        grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
+    done
+    mkdir "$work/elsewhere"
+    finds_project_from "$work/elsewhere" "$work/root/usr/bin/zorbo"
+    printf 'device mouse\nstart\nprint\n' | (cd "$work/elsewhere" && "$work/root/usr/bin/zorbo-script") >"$work/stdout" 2>"$work/stderr" \
+        || fail "the packaged zorbo-script failed"
+    grep -q '^state .*title="Zorbo - Tavrin Palpira Mouse"' "$work/stdout" && ! grep -q '^messagebox' "$work/stdout" \
+        || fail "the packaged zorbo-script printed: $(cat "$work/stdout")"
     ;;
 *) fail "unknown case" ;;
 esac
