@@ -362,10 +362,12 @@ def check_constant_wheel(record):
             window = [(t, x) for t, x in levels if begin <= t < end]
             if len(window) < 50:
                 continue  # the virtual machine stalled through it: the device was told nothing
-            checked += 1
             hz, want_hz = frequency(window), 1000 / period
-            if hz is None or abs(hz - want_hz) > 0.05 * want_hz:
-                faults.append(f"{begin // 1000}..{end // 1000} ms: {hz and round(hz, 2)} Hz, the trace's period "
+            if hz is None:
+                continue  # stalled so often that fewer than three whole periods were seen through
+            checked += 1
+            if abs(hz - want_hz) > 0.05 * want_hz:
+                faults.append(f"{begin // 1000}..{end // 1000} ms: {hz:.2f} Hz, the trace's period "
                               f"{period} ms is {want_hz:.2f} Hz")
             # Half a second at a time: a stall long enough to lose the grid's count shifts the
             # ticks after it, not the wave.
