@@ -1,7 +1,9 @@
 #pragma once
 // The program's icon (IDR_MAINFRAME): a tachometer revving into its red zone over a finned
-// engine cylinder that shakes. Classic 256-colour icon images: a palette, one palette index
-// a pixel and a 1-bit transparency mask, all generated in code so that it needs no files.
+// engine cylinder that shakes. The program carries classic 256-colour icon images: a palette,
+// one palette index a pixel and a 1-bit transparency mask, all generated in code so that it
+// needs no files. The desktop gets full-colour images and an SVG drawn from the same shapes
+// (ZorboIconScene.h, ZorboIconSvg.h).
 
 #include "gdi/Icon.h"
 
@@ -24,6 +26,11 @@ struct PalettedImage {
 // 16 × 16, 20 × 20, 32 × 32 and 48 × 48, in that order. Drawing them takes tens of
 // milliseconds, so the build does it once (write-icon-data) and the program carries the result.
 std::vector<PalettedImage> RenderZorboIconImages();
+
+// The icon at size × size pixels in full colour for the desktop's icon theme: straight alpha
+// that is each pixel's coverage, so its edges are smooth on any backdrop. Drawn from the
+// hand-placed layout nearest in size, scaled.
+gdi::Icon RenderZorboIconArgb(int size);
 
 // The images as the build drew them: the same as RenderZorboIconImages(), ready at once.
 const std::vector<PalettedImage>& ZorboIconImages();

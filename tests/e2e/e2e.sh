@@ -344,11 +344,15 @@ installed)
     build=$(cd "$(dirname "$zorbo")/.." && pwd)
     cmake --install "$build" --prefix "$work/prefix" >/dev/null || fail "cmake --install failed"
     for file in bin/zorbo share/zorbo/zorbo.tvp share/applications/io.github.zorbo.Zorbo.desktop \
-                share/icons/hicolor/48x48/apps/zorbo.png; do
+                share/icons/hicolor/scalable/apps/zorbo.svg; do
         [ -s "$work/prefix/$file" ] || fail "the installation has no $file"
     done
-    [ "$(identify -format %wx%h "$work/prefix/share/icons/hicolor/48x48/apps/zorbo.png")" = 48x48 ] \
-        || fail "the installed icon is not 48 × 48"
+    for size in 16 24 32 48 64 128 256; do
+        icon=$work/prefix/share/icons/hicolor/${size}x$size/apps/zorbo.png
+        [ -s "$icon" ] || fail "the installation has no ${size}x$size icon"
+        [ "$(identify -format %wx%h "$icon")" = "${size}x$size" ] \
+            || fail "the installed ${size}x$size icon is $(identify -format %wx%h "$icon")"
+    done
     mkdir "$work/elsewhere"
     finds_project_from "$work/elsewhere" "$work/prefix/bin/zorbo"
     ;;
@@ -415,7 +419,7 @@ package)
         [ -s "$work/root/usr/$file" ] || fail "the package has no /usr/$file"
     done
     # The desktop's icon at each size the build makes ("scalable" is the SVG).
-    icon_sizes="48x48"
+    icon_sizes="16x16 24x24 32x32 48x48 64x64 128x128 256x256 scalable"
     for size in $icon_sizes; do
         if [ "$size" = scalable ]; then
             icon=$work/root/usr/share/icons/hicolor/scalable/apps/zorbo.svg

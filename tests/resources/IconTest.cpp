@@ -197,3 +197,25 @@ TEST(ZorboIcon, TheProgramCarriesExactlyWhatTheArtDraws)
         EXPECT_EQ(carried[i].transparent, drawn[i].transparent);
     }
 }
+
+// The desktop's icons are drawn from the same shapes, so a change meant for them could move a
+// pixel of the program's own images; these are the images the program has always shown.
+TEST(ZorboIcon, TheProgramsImagesKeepEveryPixel)
+{
+    const std::uint64_t expected[] = {6073195354833313345u, 18406039001201624195u,
+                                      3585203376072406754u, 17269365167256591701u};
+    const auto& images = ZorboIconImages();
+    ASSERT_EQ(images.size(), std::size(expected));
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a over the palette, indices and mask
+        const auto mix = [&hash](unsigned byte) { hash = (hash ^ byte) * 0x100000001b3u; };
+        for (const std::uint32_t colour : images[i].palette)
+            for (const int shift : {16, 8, 0})
+                mix((colour >> shift) & 0xFF);
+        for (const std::uint8_t index : images[i].indices)
+            mix(index);
+        for (const bool transparent : images[i].transparent)
+            mix(transparent ? 1 : 0);
+        EXPECT_EQ(hash, expected[i]) << images[i].width;
+    }
+}
