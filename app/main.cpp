@@ -4,6 +4,7 @@
 #include "afx/CWinApp.h"
 #include "afx/WindowManager.h"
 #include "engine/Tachometer.h"
+#include "gdi/DisplayScale.h"
 #include "host/sdl/SdlHost.h"
 #include "tvx/CTavDevice.h"
 #include "tvx/Library.h"
@@ -39,7 +40,9 @@ constexpr const char* kHelp =
     "  TVX_THROTTLE=y|trigger|axis:N[:reversed]   a joystick's throttle (--devices shows the axes)\n"
     "  TVX_PROJECT_PATH=DIR[:DIR...]       where zorbo.tvp is looked for\n"
     "  TVX_TRACE=FILE                      log every call that reaches the device (- for stdout)\n"
-    "  TVX_SYSFS_ROOT=DIR                  where a wheel's rev lights are looked for (default /sys)\n";
+    "  TVX_SYSFS_ROOT=DIR                  where a wheel's rev lights are looked for (default /sys)\n"
+    "  ZORBO_SCALE=1..4                    the dialog's size on a HiDPI screen, such as 2 or 1.5\n"
+    "                                      (default: the X server's Xft.dpi / 96)\n";
 
 // Handles --help, --version and anything unknown; returns the exit code when the program ends
 // here. What is left is a run, or --devices when `listDevices` is set.
@@ -64,6 +67,19 @@ std::optional<int> RunOptions(int argc, char** argv, bool& listDevices)
     }
     listDevices = true;
     return std::nullopt;
+}
+
+// ZORBO_SCALE, when set; `scale` stays empty when it is not. False, with `error`, for anything
+// that is no scale.
+bool ScaleFromEnvironment(std::optional<double>& scale, std::string& error)
+{
+    const char* text = std::getenv("ZORBO_SCALE");
+    if (!text || !*text)
+        return true;
+    scale = gdi::ParseDisplayScale(text, error);
+    if (!scale)
+        error = "ZORBO_SCALE: " + error;
+    return scale.has_value();
 }
 
 // A launcher may start Zorbo with standard input, output or error closed; the next file opened
@@ -95,7 +111,9 @@ int main(int argc, char** argv)
     std::string error;
     std::optional<tvx::FeedbackPath> forced;
     tvx::ThrottleChoice throttle;
-    if (!tvx::FeedbackOverrideFromEnvironment(forced, error) || !tvx::ThrottleChoiceFromEnvironment(throttle, error)) {
+    std::optional<double> scale;
+    if (!tvx::FeedbackOverrideFromEnvironment(forced, error) || !tvx::ThrottleChoiceFromEnvironment(throttle, error) ||
+        !ScaleFromEnvironment(scale, error)) {
         std::fprintf(stderr, "zorbo: %s\n", error.c_str());
         return 2;
     }
@@ -109,6 +127,8 @@ int main(int argc, char** argv)
         return 1;
     }
     host::ScopedHost installed(*display);
+    // Before any window is made: ZORBO_SCALE, else what the X server's Xft.dpi asks for.
+    gdi::SetDisplayScale(scale ? *scale : gdi::ScaleFromXResources(display->XResources()));
     // The display gone or the window destroyed by another program: end at once, but each window's
     // own teardown runs first, so the device is released and its effects end.
     display->OnDisplayLost([](const std::string& why) {

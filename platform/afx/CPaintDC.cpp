@@ -1,6 +1,7 @@
 #include "afx/CPaintDC.h"
 
 #include "afx/CWnd.h"
+#include "afx/WinUser.h"
 #include "gdi/IconSet.h"
 
 namespace {
@@ -42,5 +43,8 @@ BOOL CPaintDC::DrawIcon(int x, int y, HICON hIcon)
     const gdi::IconSet* icons = gdi::FromHandle(hIcon);
     if (!icons)
         return FALSE;
-    return CDC::DrawIcon(x, y, icons->ForSize(32));
+    // The icon cell is SM_CXICON square; the image that fits it is drawn at its centre.
+    const int cell = GetSystemMetrics(SM_CXICON);
+    const gdi::Icon& icon = icons->Fitting(cell);
+    return CDC::DrawIcon(x + (cell - icon.width) / 2, y + (cell - icon.height) / 2, icon);
 }

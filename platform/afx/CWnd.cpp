@@ -6,7 +6,9 @@
 #include "afx/SystemMenu.h"
 #include "afx/WindowManager.h"
 #include "afx/look/Edges.h"
+#include "afx/WinUser.h"
 #include "afx/look/Palette.h"
+#include "gdi/DisplayScale.h"
 #include "gdi/IconSet.h"
 
 #include <algorithm>
@@ -108,7 +110,7 @@ void CWnd::ShowHostIcon(const gdi::IconSet& icons)
 {
     if (!m_hostWindow)
         return;
-    const gdi::Icon& icon = icons.ForSize(32);
+    const gdi::Icon& icon = icons.Fitting(GetSystemMetrics(SM_CXICON));
     host::Current().SetIcon(m_hostWindow, host::Image{icon.width, icon.height, icon.width, icon.argb.data()});
 }
 
@@ -256,7 +258,7 @@ CMenu* CWnd::GetSystemMenu(BOOL revert)
 
 int CWnd::BorderWidth() const
 {
-    return (m_exStyle & WS_EX_CLIENTEDGE) ? 2 : 0;
+    return (m_exStyle & WS_EX_CLIENTEDGE) ? look::EdgeWidth() : 0;
 }
 
 RECT CWnd::ClientOrigin() const
@@ -341,7 +343,7 @@ void CWnd::ResizeSurface()
     int width = m_rect.right - m_rect.left;
     int height = m_rect.bottom - m_rect.top;
     if (m_iconic)
-        width = height = afx::kIconicSize;
+        width = height = gdi::Scaled(afx::kIconicSize);
     m_surface.Resize(std::max(0, width), std::max(0, height), gdi::PixelFromColor(look::Face()));
 }
 

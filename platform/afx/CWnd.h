@@ -22,7 +22,7 @@ namespace afx {
 gdi::Surface Compose(CWnd& top);
 // Copies `child`'s surface over `composed` where the child lies in its top-level window.
 void ComposeChild(gdi::Surface& composed, CWnd& child);
-// The client size of a minimised window.
+// The client size of a minimised window, at the classic 96 DPI.
 inline constexpr int kIconicSize = 36;
 }  // namespace afx
 

@@ -1,18 +1,25 @@
 #include "afx/MessageBox.h"
 
+#include "afx/WinUser.h"
 #include "afx/look/Icons.h"
 #include "gdi/Font.h"
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 namespace afx {
 namespace {
 
 void EnsureExclamationIcon()
 {
-    if (!FindIcon(kExclamationIconId))
-        RegisterIcon(kExclamationIconId, gdi::IconSet{{look::ExclamationIcon()}});
+    if (FindIcon(kExclamationIconId))
+        return;
+    // Drawn in code, so it is drawn crisp at the display scale's size too.
+    gdi::IconSet icons{{look::ExclamationIcon()}};
+    if (const int scaled = GetSystemMetrics(SM_CXICON); scaled != icons.images.front().width)
+        icons.images.push_back(look::ExclamationIcon(scaled));
+    RegisterIcon(kExclamationIconId, std::move(icons));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "afx/WinUser.h"
 
+#include "gdi/DisplayScale.h"
 #include "host/Host.h"
 
 #include <cstdio>
@@ -19,7 +20,7 @@ int GetSystemMetrics(int index)
     switch (index) {
     case SM_CYSCREEN: return host::Current().PrimaryScreenHeight();
     case SM_CXICON:
-    case SM_CYICON: return 32;
+    case SM_CYICON: return gdi::Scaled(32);
     default: return 0;
     }
 }

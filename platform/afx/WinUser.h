@@ -167,7 +167,8 @@ inline constexpr int SM_CYICON = 12;
 BOOL GetCursorPos(POINT* point);
 
 // SM_CYSCREEN: the primary screen's height in pixels (0 without a screen); SM_CXICON and
-// SM_CYICON: the standard icon size, 32; 0 for every other index.
+// SM_CYICON: the standard icon cell, 32 at the classic 96 DPI, times the display scale; 0 for
+// every other index.
 int GetSystemMetrics(int index);
 
 // printf-style formatting into `buffer`, which must hold 1024 characters or the result. Returns

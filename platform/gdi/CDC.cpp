@@ -210,14 +210,17 @@ int CDC::DrawText(std::string_view text, RECT& rect, UINT format)
     if (!(format & DT_NOCLIP))
         canvas.clip = gdi::Intersection(canvas.clip, ToSurfaceClamped(rect));
     const std::uint32_t pixel = gdi::PixelFromColor(m_textColor);
-    const int underlineRow = font.Ascent() + 1;
+    // A mnemonic's underline: a pixel thick and a pixel below the baseline in the 11-pixel dialog
+    // font, as much thicker and lower as a larger font is.
+    const int thickness = std::max(1, (font.PixelSize() + 5) / 11);
+    const int underlineRow = font.Ascent() + thickness;
     for (const gdi::TextLine& line : layout.lines) {
         const std::int64_t x = std::int64_t{line.origin.x} + m_origin.x;
         const std::int64_t y = std::int64_t{line.origin.y} + m_origin.y;
         gdi::BlendIcon(canvas, x, y, font.Render(line.text, m_textColor));
         for (const gdi::TextLine::Span& span : line.underlines) {
             const RECT underline{span.left, line.origin.y + underlineRow, span.right,
-                                 line.origin.y + underlineRow + 1};
+                                 line.origin.y + underlineRow + thickness};
             gdi::FillRect(canvas, ToSurfaceClamped(underline), pixel);
         }
     }

@@ -1,9 +1,12 @@
 #include "gdi/Font.h"
 
+#include "gdi/DisplayScale.h"
+
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -144,16 +147,24 @@ FontLoad Font::Open(int pixelSize, bool bold)
     return {std::shared_ptr<Font>(new Font(std::move(library), font, pixelSize, bold)), {}};
 }
 
+int Font::DialogPixelSize()
+{
+    return std::max(1, static_cast<int>(std::lround(kDialogPixelSize * DisplayScale())));
+}
+
 const Font& Font::Dialog()
 {
-    static const std::shared_ptr<Font> font = [] {
-        FontLoad load = Open(11);
+    // One font for each size asked for; a test may draw at several scales in one process.
+    static std::map<int, std::shared_ptr<Font>> fonts;
+    std::shared_ptr<Font>& font = fonts[DialogPixelSize()];
+    if (!font) {
+        FontLoad load = Open(DialogPixelSize());
         if (!load.font) {
             std::fprintf(stderr, "zorbo: cannot load the dialog font: %s\n", load.error.c_str());
             std::abort();
         }
-        return std::move(load.font);
-    }();
+        font = std::move(load.font);
+    }
     return *font;
 }
 

@@ -43,9 +43,11 @@ class Font {
 public:
     // DejaVu Sans (or DejaVu Sans Bold) with an em of `pixelSize` pixels.
     static FontLoad Open(int pixelSize, bool bold = false);
-    // 11 px, an 8-point font at 96 DPI. The font is installed with the program, so failing to
-    // load it ends the program with a message on stderr.
+    // An 8-point font: 11 px at 96 DPI, times the display scale, rounded. The font is installed
+    // with the program, so failing to load it ends the program with a message on stderr.
     static const Font& Dialog();
+    static int DialogPixelSize();
+    static constexpr int kDialogPixelSize = 11;
 
     ~Font();
     Font(const Font&) = delete;

@@ -24,6 +24,20 @@ struct IconSet {
         }
         return *best;
     }
+
+    // The largest image no wider than `size` pixels, or the smallest when none is: an icon
+    // for a cell of that size, never spilling out of it.
+    const Icon& Fitting(int size) const
+    {
+        const Icon* best = &images.front();
+        for (const Icon& icon : images) {
+            const bool fits = icon.width <= size;
+            const bool bestFits = best->width <= size;
+            if (fits ? (!bestFits || icon.width > best->width) : (!bestFits && icon.width < best->width))
+                best = &icon;
+        }
+        return *best;
+    }
 };
 
 inline HICON ToHandle(const IconSet* icons)

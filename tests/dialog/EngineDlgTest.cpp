@@ -6,11 +6,13 @@
 #include "afx/Resources.h"
 #include "afx/WindowManager.h"
 #include "dialog/CEngineDlg.h"
+#include "gdi/DisplayScale.h"
 #include "gdi/IconSet.h"
 #include "support/LibraryFixture.h"
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <deque>
 #include <functional>
 
@@ -161,6 +163,76 @@ TEST_F(EngineDlgTest, TeardownReleasesEverythingOnceAndInOrder)
     EXPECT_THAT(std::vector<std::string>(lines.end() - 3, lines.end()),
                 ::testing::ElementsAre("0 destroy effect=\"Engine\"", "0 close", "0 release"));
     EXPECT_TRUE(m_sim->released);
+}
+
+// The dialog as laid out at a display scale: its client area, every control's rectangle in
+// template order, and the gauge's client size and redline once it has been painted.
+struct Layout {
+    RECT client{};
+    std::vector<RECT> controls;
+    RECT gauge{};
+    POINT redline{};
+};
+
+TEST_F(EngineDlgTest, AtTwiceTheScaleEveryControlIsTwiceAsLargeAndTheGaugeFollowsItsFrame)
+{
+    const auto layoutAt = [this](double scale) {
+        gdi::ScopedDisplayScale scaled(scale);
+        Layout layout;
+        Run({[&](CEngineDlg& d) {
+            d.GetClientRect(&layout.client);
+            for (CWnd* control : d.Children())
+                control->GetWindowRect(&layout.controls.emplace_back());
+            d.GetDlgItem(IDC_GAUGE)->GetClientRect(&layout.gauge);
+            layout.redline = d.Redline();
+        }});
+        return layout;
+    };
+    const Layout classic = layoutAt(1);
+    const Layout big = layoutAt(2);
+
+    EXPECT_EQ(classic.client.right, 469);
+    EXPECT_EQ(classic.client.bottom, 268);
+    const auto twice = [](LONG big, LONG small) { return std::abs(big - 2 * small) <= 1; };
+    EXPECT_TRUE(twice(big.client.right, classic.client.right)) << big.client.right;
+    EXPECT_TRUE(twice(big.client.bottom, classic.client.bottom)) << big.client.bottom;
+    ASSERT_EQ(big.controls.size(), classic.controls.size());
+    ASSERT_EQ(classic.controls.size(), 10u);
+    // Each template value is converted on its own: a control's place and size are each within a
+    // pixel of twice the classic ones.
+    for (std::size_t i = 0; i < classic.controls.size(); ++i) {
+        const RECT& b = big.controls[i];
+        const RECT& c = classic.controls[i];
+        EXPECT_TRUE(twice(b.left, c.left) && twice(b.top, c.top) && twice(b.right - b.left, c.right - c.left) &&
+                    twice(b.bottom - b.top, c.bottom - c.top))
+            << "control " << i << ": " << b.left << "," << b.top << "," << b.right << "," << b.bottom;
+    }
+
+    // The gauge knows nothing of the scale: its own formulas on the larger client area.
+    EXPECT_TRUE(twice(big.gauge.right, classic.gauge.right) && twice(big.gauge.bottom, classic.gauge.bottom));
+    for (const Layout* layout : {&classic, &big}) {
+        const gauge::Geometry g = gauge::GeometryFor(layout->gauge.right, layout->gauge.bottom);
+        const POINT q = gauge::RimPoint(g, gauge::kRedlineRadians, false);
+        EXPECT_EQ(layout->redline.x, q.x);
+        EXPECT_EQ(layout->redline.y, q.y);
+    }
+    EXPECT_EQ(classic.redline.x, 258);
+    EXPECT_EQ(classic.redline.y, 32);
+    EXPECT_EQ(big.redline.x, 520);
+    EXPECT_EQ(big.redline.y, 61);
+}
+
+TEST_F(EngineDlgTest, ScaledIconsAreTheLargestImagesThatFitTheirCell)
+{
+    const std::pair<double, int> cases[] = {{1, 32}, {1.25, 32}, {1.5, 48}, {2, 48}, {4, 48}};
+    const gdi::IconSet& icons = *afx::FindIcon(IDR_MAINFRAME);
+    for (auto [scale, size] : cases) {
+        gdi::ScopedDisplayScale scaled(scale);
+        EXPECT_EQ(icons.Fitting(GetSystemMetrics(SM_CXICON)).width, size) << scale;
+    }
+    EXPECT_EQ(icons.Fitting(8).width, 16) << "the smallest when none fits";
+    EXPECT_EQ(icons.Fitting(20).width, 20);
+    EXPECT_EQ(icons.Fitting(40).width, 32);
 }
 
 }  // namespace

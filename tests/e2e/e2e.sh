@@ -3,7 +3,7 @@
 # screenshots, the library's trace and the sound written by SDL's disk audio driver.
 #   e2e.sh ZORBO ZORBO_SCRIPT SOURCE_DIR OUT_DIR CASE
 #   CASE: mouse | startup-failures | about | signal | window-manager | killed | descriptors | odd-screens |
-#         server-resets | no-display | options | installed | hostile-files | quiet | package
+#         server-resets | no-display | options | installed | hostile-files | quiet | package | hidpi
 set -euo pipefail
 zorbo=$1 zorbo_script=$2 source=$3 out=$4 case=$5
 mkdir -p "$out"
@@ -297,6 +297,36 @@ odd-screens)
     key "$main" Escape
     [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit")"
     ;;
+hidpi)
+    # Twice the scale, from ZORBO_SCALE and from the X server's Xft.dpi: the window is twice the
+    # classic 469 × 268 (give or take 2 pixels), and Ignition, at twice its place, starts the engine.
+    # A server of its own that keeps its resources when the last client leaves (xrdb does).
+    for n in $(seq 141 190); do [ -e /tmp/.X$n-lock ] || { hidpi=":$n"; break; }; done
+    Xvfb "$hidpi" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    export DISPLAY=$hidpi
+    for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
+    client_size() { xwininfo -id "$1" | awk -F: '/Width/ {w=$2} /Height/ {h=$2} END {print w+0, h+0}'; }
+    for how in ZORBO_SCALE=2 Xft.dpi:192 "Xft.dpi:192 ZORBO_SCALE=1"; do
+        settings=()
+        [[ $how == *ZORBO_SCALE=* ]] && settings=("ZORBO_SCALE=${how##*=}")
+        if [[ $how == Xft.dpi* ]]; then echo "Xft.dpi: 192" | xrdb -merge; else xrdb -remove 2>/dev/null || true; fi
+        scale=2; [[ $how == *ZORBO_SCALE=1 ]] && scale=1
+        rm -f "$work/trace"
+        start_zorbo "${settings[@]}" TVX_TRACE="$work/trace" TVX_DEVICE=sim:mouse
+        main=$(window "Zorbo - Tavrin Palpira Mouse")
+        read -r width height < <(client_size "$main")
+        [ $((width - 469 * scale)) -ge -2 ] && [ $((width - 469 * scale)) -le 2 ] &&
+            [ $((height - 268 * scale)) -ge -2 ] && [ $((height - 268 * scale)) -le 2 ] \
+            || fail "with $how the dialog is $width × $height, not $((469 * scale)) × $((268 * scale))"
+        xdotool mousemove --window "$main" $((ignition_x * scale)) $((ignition_y * scale)) click 1 mousemove 640 0
+        sleep 1
+        grep -q 'start effect="Engine"' "$work/trace" || fail "with $how the Ignition button did not start the engine"
+        [ "$scale" = 2 ] && import -window "$main" "$out/e2e-hidpi-${how%%[:=]*}.png"
+        key "$main" Escape
+        [ "$(exited)" = 0 ] || fail "with $how zorbo exited with $(cat "$work/exit")"
+        rm -f "$work/exit"
+    done
+    ;;
 server-resets)
     # An X server resets itself when its last client leaves and drops a connection that comes
     # meanwhile: Zorbo started right after another client left must still open its window.
@@ -331,12 +361,15 @@ options)
     [ "$code" = 0 ] && grep -qx 'zorbo [0-9]*\.[0-9]*\.[0-9]*' "$work/stdout" || fail "--version said $(cat "$work/stdout")"
     run "$zorbo" --devices
     [ "$code" = 0 ] && grep -q '^TVX_DEVICE=auto picks: ' "$work/stdout" || fail "--devices gave code $code"
-    for bad in "--bogus" "--help extra" "TVX_THROTTLE=axis:x" "TVX_FEEDBACK=wobble"; do
-        if [[ $bad == TVX_* ]]; then run env "$bad" "$zorbo"; else run "$zorbo" $bad; fi
+    for bad in "--bogus" "--help extra" "TVX_THROTTLE=axis:x" "ZORBO_SCALE=5" "ZORBO_SCALE=big" "TVX_FEEDBACK=wobble"; do
+        if [[ $bad == *=* ]]; then run env "$bad" "$zorbo"; else run "$zorbo" $bad; fi
         [ "$code" = 2 ] && [ "$(wc -l <"$work/stderr")" = 1 ] && [ ! -s "$work/stdout" ] \
             || fail "\"$bad\" gave code $code and said $(cat "$work/stderr")"
     done
     grep -q 'TVX_FEEDBACK: "wobble" is no feedback path' "$work/stderr" || fail "TVX_FEEDBACK=wobble: $(cat "$work/stderr")"
+    run env ZORBO_SCALE=0.5 "$zorbo" --devices
+    [ "$code" = 2 ] && grep -qx 'zorbo: ZORBO_SCALE: "0.5" is no scale: give a number from 1 to 4, such as 2 or 1.5' "$work/stderr" \
+        || fail "ZORBO_SCALE=0.5 gave code $code and said $(cat "$work/stderr")"
     ;;
 installed)
     # Installed under a prefix of its own, run from an empty directory: the project file is

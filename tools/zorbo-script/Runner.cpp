@@ -6,6 +6,7 @@
 #include "afx/look/Trackbar.h"
 #include "dialog/CAboutDlg.h"
 #include "dialog/CEngineDlg.h"
+#include "gdi/DisplayScale.h"
 #include "gdi/Png.h"
 #include "host/headless/HeadlessHost.h"
 #include "tvx/Library.h"
@@ -61,6 +62,7 @@ public:
         if (!std::getenv("TVX_TRACE"))
             ::setenv("TVX_TRACE", "-", 1);
         host::ScopedHost installed(m_host);
+        gdi::ScopedDisplayScale scaled(m_scale);
         tvx::ResetLibrary();
         tvx::SetDeviceFactory(tvx::SimulatedDeviceFactory(m_sim));
         m_host.SetFeeder([this] { return Feed(); });
@@ -97,6 +99,9 @@ private:
             m_host.SetPrimaryScreenHeight(static_cast<int>(c.number));
         } else if (c.verb == "project") {
             return UseProject(c);
+        } else if (c.verb == "scale") {
+            std::string unused;
+            m_scale = gdi::ParseDisplayScale(a, unused).value_or(1.0);
         }
         return true;
     }
@@ -325,6 +330,7 @@ private:
 
     const Script& m_script;
     host::HeadlessHost m_host;
+    double m_scale = 1.0;
     std::shared_ptr<tvx::SimulatedDeviceState> m_sim = std::make_shared<tvx::SimulatedDeviceState>();
     fs::path m_projectDir;
     std::size_t m_next = 0;

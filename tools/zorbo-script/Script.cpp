@@ -1,5 +1,7 @@
 #include "Script.h"
 
+#include "gdi/DisplayScale.h"
+
 #include <cctype>
 #include <charconv>
 #include <set>
@@ -97,7 +99,7 @@ bool IsKey(const std::string& name)
 void Check(Command& c, bool started)
 {
     const std::string& v = c.verb;
-    static const std::set<std::string> setupOnly = {"device", "project", "screen"};
+    static const std::set<std::string> setupOnly = {"device", "project", "screen", "scale"};
     static const std::set<std::string> runOnly = {"pointer", "stick", "click", "key", "slider", "wait", "syscommand",
                                                   "minimize", "restore", "paint", "snapshot", "print"};
     if (setupOnly.contains(v) && started)
@@ -127,6 +129,10 @@ void Check(Command& c, bool started)
     } else if (v == "screen") {
         Expect(c, 1, "screen H");
         c.number = Number(c.args[0], 1, 100000, "the screen height");
+    } else if (v == "scale") {
+        Expect(c, 1, "scale S");
+        if (std::string error; !gdi::ParseDisplayScale(c.args[0], error))
+            throw Failure{error};
     } else if (v == "start" || v == "minimize" || v == "restore" || v == "paint" || v == "print") {
         Expect(c, 0, v);
     } else if (v == "pointer") {

@@ -2,6 +2,7 @@
 
 #include "afx/look/Edges.h"
 #include "afx/look/Label.h"
+#include "gdi/DisplayScale.h"
 
 namespace look {
 
@@ -11,14 +12,16 @@ void DrawButton(CDC& dc, const RECT& rect, const ButtonLook& look)
     RECT edge = rect;
     if (look.isDefault) {
         DrawBlackFrame(dc, edge);
-        edge = Deflated(edge, 1);
+        edge = Deflated(edge, LineWidth());
     }
     RECT face = look.pressed ? DrawSunkenEdge(dc, edge) : DrawRaisedEdge(dc, edge);
-    if (look.pressed)
-        face = {face.left + 1, face.top + 1, face.right + 1, face.bottom + 1};
+    if (look.pressed) {
+        const int t = LineWidth();
+        face = {face.left + t, face.top + t, face.right + t, face.bottom + t};
+    }
     DrawLabel(dc, face, look.text, DT_CENTER | DT_VCENTER | DT_SINGLELINE, look.enabled);
     if (look.focused)
-        DrawFocusRect(dc, Deflated(edge, 3));
+        DrawFocusRect(dc, Deflated(edge, gdi::Scaled(3)));
 }
 
 }  // namespace look

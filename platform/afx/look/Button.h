@@ -17,7 +17,7 @@ struct ButtonLook {
 
 // Raised, or sunken with the text one pixel down and right while pressed; the default button
 // has a black outline around its edge; focus shows as a dotted rectangle 3 pixels inside
-// the edge.
+// the edge. Pixels of the classic look, at the display scale.
 void DrawButton(CDC& dc, const RECT& rect, const ButtonLook& look);
 
 }  // namespace look

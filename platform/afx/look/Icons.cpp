@@ -62,19 +62,20 @@ Ink InkAt(Vec p)
 
 }  // namespace
 
-gdi::Icon ExclamationIcon()
+gdi::Icon ExclamationIcon(int size)
 {
-    constexpr int kSize = 32;
+    constexpr int kDrawnSize = 32;  // the size the shapes above are given in
     constexpr int kSamples = 4;  // per axis
     constexpr std::uint32_t kYellow = 0xFFFF00;
-    gdi::Icon icon{kSize, kSize, std::vector<std::uint32_t>(kSize * kSize)};
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
+    const double unit = static_cast<double>(kDrawnSize) / size;
+    gdi::Icon icon{size, size, std::vector<std::uint32_t>(static_cast<std::size_t>(size) * size)};
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
             int covered = 0;
             int yellow = 0;
             for (int sy = 0; sy < kSamples; ++sy) {
                 for (int sx = 0; sx < kSamples; ++sx) {
-                    const Vec p{x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples};
+                    const Vec p{(x + (sx + 0.5) / kSamples) * unit, (y + (sy + 0.5) / kSamples) * unit};
                     const Ink ink = InkAt(p);
                     covered += ink != Ink::None;
                     yellow += ink == Ink::Fill;
@@ -88,7 +89,7 @@ gdi::Icon ExclamationIcon()
             const std::uint32_t rgb = (((kYellow >> 16) & 0xFF) * level / 255) << 16 |
                                       (((kYellow >> 8) & 0xFF) * level / 255) << 8 |
                                       ((kYellow & 0xFF) * level / 255);
-            icon.argb[static_cast<std::size_t>(y) * kSize + x] = alpha << 24 | rgb;
+            icon.argb[static_cast<std::size_t>(y) * size + x] = alpha << 24 | rgb;
         }
     }
     return icon;

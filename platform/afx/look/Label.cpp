@@ -12,7 +12,8 @@ void DrawLabel(CDC& dc, const RECT& rect, std::string_view text, UINT format, bo
     if (enabled) {
         dc.SetTextColor(Text());
     } else {
-        RECT shifted{rect.left + 1, rect.top + 1, rect.right + 1, rect.bottom + 1};
+        const int t = LineWidth();
+        RECT shifted{rect.left + t, rect.top + t, rect.right + t, rect.bottom + t};
         dc.SetTextColor(Highlight());
         dc.DrawText(text, shifted, format);
         dc.SetTextColor(GrayText());

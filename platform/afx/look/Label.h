@@ -7,7 +7,7 @@
 
 namespace look {
 
-// DrawText in Text(); disabled, a white copy one pixel down and right under GrayText().
+// DrawText in Text(); disabled, a white copy a line's width down and right under GrayText().
 // The text colour is left as it was.
 void DrawLabel(CDC& dc, const RECT& rect, std::string_view text, UINT format, bool enabled);
 

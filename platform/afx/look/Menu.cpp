@@ -3,6 +3,7 @@
 #include "afx/look/Edges.h"
 #include "afx/look/Label.h"
 #include "afx/look/Palette.h"
+#include "gdi/DisplayScale.h"
 
 #include <algorithm>
 #include <string_view>
@@ -10,12 +11,15 @@
 namespace look {
 namespace {
 
-constexpr int kBorder = 3;  // raised edge and one pixel of face
-constexpr int kItemHeight = 18;
-constexpr int kSeparatorHeight = 8;
-constexpr int kTextLeft = 18;  // room for a check mark, as classic menus keep
-constexpr int kTextRight = 18;
-constexpr int kShortcutGap = 18;
+// Pixels of the classic look, at the display scale.
+struct Metrics {
+    int border = EdgeWidth() + LineWidth();  // raised edge and a line of face
+    int itemHeight = gdi::Scaled(18);
+    int separatorHeight = gdi::Scaled(8);
+    int textLeft = gdi::Scaled(18);  // room for a check mark, as classic menus keep
+    int textRight = gdi::Scaled(18);
+    int shortcutGap = gdi::Scaled(18);
+};
 
 struct Label {
     std::string_view text;
@@ -40,6 +44,7 @@ int Width(std::string_view text, UINT prefix)
 
 MenuGeometry MenuLayout(const std::vector<MenuItemLook>& items)
 {
+    const Metrics m;
     int textWidth = 0;
     int shortcutWidth = 0;
     for (const MenuItemLook& item : items) {
@@ -50,19 +55,19 @@ MenuGeometry MenuLayout(const std::vector<MenuItemLook>& items)
         shortcutWidth = std::max(shortcutWidth, Width(label.shortcut, DT_NOPREFIX));
     }
     const int itemWidth =
-        kTextLeft + textWidth + (shortcutWidth > 0 ? kShortcutGap + shortcutWidth : 0) + kTextRight;
+        m.textLeft + textWidth + (shortcutWidth > 0 ? m.shortcutGap + shortcutWidth : 0) + m.textRight;
 
     MenuGeometry g;
-    g.shortcutLeft = kBorder + kTextLeft + textWidth + kShortcutGap;
-    LONG y = kBorder;
+    g.shortcutLeft = m.border + m.textLeft + textWidth + m.shortcutGap;
+    LONG y = m.border;
     for (const MenuItemLook& item : items) {
-        const LONG height = item.separator ? kSeparatorHeight : kItemHeight;
-        g.items.push_back({kBorder, y, kBorder + itemWidth, y + height});
+        const LONG height = item.separator ? m.separatorHeight : m.itemHeight;
+        g.items.push_back({m.border, y, m.border + itemWidth, y + height});
         g.separators.push_back(item.separator);
         y += height;
     }
-    g.width = itemWidth + 2 * kBorder;
-    g.height = y + kBorder;
+    g.width = itemWidth + 2 * m.border;
+    g.height = y + m.border;
     return g;
 }
 
@@ -78,6 +83,8 @@ int MenuItemAt(const MenuGeometry& geometry, int y)
 
 void DrawMenu(CDC& dc, const RECT& rect, const std::vector<MenuItemLook>& items, int highlighted)
 {
+    const Metrics m;
+    const int t = LineWidth();
     const MenuGeometry g = MenuLayout(items);
     const LONG x0 = rect.left;
     const LONG y0 = rect.top;
@@ -90,14 +97,14 @@ void DrawMenu(CDC& dc, const RECT& rect, const std::vector<MenuItemLook>& items,
         const RECT box{g.items[i].left + x0, g.items[i].top + y0, g.items[i].right + x0,
                        g.items[i].bottom + y0};
         if (item.separator) {
-            const LONG mid = box.top + kSeparatorHeight / 2 - 1;
-            dc.FillSolidRect(box.left + 1, mid, box.right - box.left - 2, 1, Shadow());
-            dc.FillSolidRect(box.left + 1, mid + 1, box.right - box.left - 2, 1, Highlight());
+            const LONG mid = box.top + m.separatorHeight / 2 - t;
+            dc.FillSolidRect(box.left + t, mid, box.right - box.left - 2 * t, t, Shadow());
+            dc.FillSolidRect(box.left + t, mid + t, box.right - box.left - 2 * t, t, Highlight());
             continue;
         }
         const Label label = Split(item.text);
-        const RECT text{box.left + kTextLeft, box.top, box.right - kTextRight, box.bottom};
-        const RECT shortcut{g.shortcutLeft + x0, box.top, box.right - kTextRight, box.bottom};
+        const RECT text{box.left + m.textLeft, box.top, box.right - m.textRight, box.bottom};
+        const RECT shortcut{g.shortcutLeft + x0, box.top, box.right - m.textRight, box.bottom};
         const UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
         if (static_cast<int>(i) == highlighted) {
             // Embossing would vanish on the selection colour: disabled items there are only grey.

@@ -280,6 +280,11 @@ std::optional<Point> SdlHost::PointerPosition() const
     return Point{x - primary.x, y - primary.y};
 }
 
+std::string SdlHost::XResources() const
+{
+    return m_x11 ? m_x11->Resources() : std::string();
+}
+
 int SdlHost::PrimaryScreenHeight() const
 {
     SDL_Rect primary;

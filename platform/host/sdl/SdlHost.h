@@ -44,6 +44,10 @@ public:
     // nothing and asks the display nothing. It must not return: the program ends with code 1.
     void OnDisplayLost(std::function<void(const std::string& why)> lost) { m_onLost = std::move(lost); }
 
+    // The X server's resources (RESOURCE_MANAGER, as xrdb sets them), "name:\tvalue" lines;
+    // empty when there are none or the display is not an X server.
+    std::string XResources() const;
+
     // Milliseconds from the host's opening to the first image on screen; 0 until then.
     std::uint64_t FirstFrameMs() const { return m_firstFrameMs; }
     // When the first frame reached the screen, in milliseconds since the epoch; 0 before.

@@ -35,4 +35,10 @@ int X11Pointer::Depth() const
     return DefaultDepth(display, DefaultScreen(display));
 }
 
+std::string X11Pointer::Resources() const
+{
+    const char* resources = XResourceManagerString(static_cast<Display*>(m_display));
+    return resources ? resources : "";
+}
+
 }  // namespace host

@@ -5,6 +5,7 @@
 #include "host/Host.h"
 
 #include <memory>
+#include <string>
 
 namespace host {
 
@@ -18,6 +19,9 @@ public:
     std::optional<Point> Query() const;
     // Bits per pixel of the default screen's colours.
     int Depth() const;
+    // The server's resources as xrdb leaves them (RESOURCE_MANAGER): "name:\tvalue" lines;
+    // empty when there are none.
+    std::string Resources() const;
 
 private:
     explicit X11Pointer(void* display) : m_display(display) {}
