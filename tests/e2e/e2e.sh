@@ -3,7 +3,7 @@
 # screenshots, the library's trace and the sound written by SDL's disk audio driver.
 #   e2e.sh ZORBO ZORBO_SCRIPT SOURCE_DIR OUT_DIR CASE
 #   CASE: mouse | startup-failures | about | signal | window-manager | killed | descriptors | odd-screens |
-#         server-resets | no-display | options | installed | hostile-files | quiet | package | hidpi
+#         server-resets | no-display | options | installed | hostile-files | quiet | package | hidpi | presenting
 set -euo pipefail
 zorbo=$1 zorbo_script=$2 source=$3 out=$4 case=$5
 mkdir -p "$out"
@@ -474,6 +474,31 @@ package)
         || fail "the packaged zorbo-script failed"
     grep -q '^state .*title="Zorbo - Tavrin Palpira Mouse"' "$work/stdout" && ! grep -q '^messagebox' "$work/stdout" \
         || fail "the packaged zorbo-script printed: $(cat "$work/stdout")"
+    ;;
+presenting)
+    # The dialog reaches the screen through X shared memory on Zorbo's own connection, or through
+    # SDL's window surfaces when that cannot be had: the same pixels either way, revving included.
+    shown_after_revving() {   # NAME ENV...
+        local name=$1; shift
+        xdotool mousemove 512 767
+        start_zorbo TVX_DEVICE=mouse SDL_AUDIODRIVER=dummy "$@"
+        main=$(window "Zorbo - Tavrin Palpira Mouse")
+        sleep 0.5
+        import -window "$main" "$out/e2e-presenting-$name-ready.png"
+        xdotool mousemove --window "$main" $ignition_x $ignition_y click 1 mousemove 512 0
+        sleep 3
+        import -window "$main" "$out/e2e-presenting-$name-revving.png"
+        key "$main" Escape
+        [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit") ($name)"
+        rm -f "$work/exit"
+    }
+    shown_after_revving shared
+    shown_after_revving sdl ZORBO_NO_SHM=1
+    for picture in ready revving; do
+        differ=$(compare -metric AE "$out/e2e-presenting-shared-$picture.png" "$out/e2e-presenting-sdl-$picture.png" null: 2>&1) || true
+        [ "$differ" = 0 ] || fail "the $picture dialog differs in $differ pixels between the two ways of showing it"
+    done
+    [ "$(pixel "$out/e2e-presenting-shared-revving.png" 90 150)" = "0,255,0" ] || fail "the gauge is not lit"
     ;;
 *) fail "unknown case" ;;
 esac

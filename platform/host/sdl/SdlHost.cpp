@@ -2,6 +2,7 @@
 
 #include "host/sdl/EndSignals.h"
 #include "host/sdl/X11Connection.h"
+#include "host/sdl/X11Images.h"
 #include "host/sdl/X11Pointer.h"
 
 #include <SDL.h>
@@ -200,6 +201,8 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
         SdlHost* self = host.get();
         host->m_x11Driver = true;
         host->m_x11 = std::move(pointer);
+        if (host->m_x11)
+            host->m_images = X11Images::Open(host->m_x11->Connection());
         // A request naming one of our windows refused for want of it: another program destroyed
         // the window, and its DestroyNotify is on the way.
         InstallX11ErrorHandlers([self](const std::string& why) { self->Lost(why); },
@@ -221,6 +224,7 @@ SdlHost::~SdlHost()
 {
     SDL_SetEventFilter(nullptr, nullptr);
     InstallX11ErrorHandlers(nullptr);
+    m_images.reset();
     m_x11.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -269,7 +273,15 @@ std::optional<Point> SdlHost::PointerPosition() const
     if (SDL_GetDisplayBounds(0, &primary) != 0)
         return std::nullopt;
     if (m_x11) {
-        std::optional<Point> p = m_x11->Query();
+        // Read once per wake-up: the two engine timers that fall due together both ask, a few
+        // microseconds apart, and input read since then asks again.
+        if (!m_pointerRead) {
+            unsigned int sequence = 0;
+            m_pointerRead = m_x11->Query(sequence);
+            if (m_images)
+                m_images->Answered(sequence);
+        }
+        const std::optional<Point>& p = *m_pointerRead;
         if (!p)
             return std::nullopt;
         return Point{p->x - primary.x, p->y - primary.y};
@@ -327,6 +339,8 @@ void SdlHost::DestroyWindow(WindowId window)
 {
     m_surfaces.erase(window);
     m_fits.erase(window);
+    if (const unsigned long xWindow = XWindowOf(window); xWindow && m_images)
+        m_images->Forget(xWindow);
     std::erase_if(m_xWindows, [window](const auto& entry) { return entry.second == window; });
     if (SDL_Window* w = Find(window))
         SDL_DestroyWindow(w);
@@ -382,11 +396,21 @@ void SdlHost::Minimize(WindowId window)
         SDL_MinimizeWindow(w);
 }
 
+unsigned long SdlHost::XWindowOf(WindowId window) const
+{
+    for (const auto& [xWindow, id] : m_xWindows)
+        if (id == window)
+            return xWindow;
+    return 0;
+}
+
 void SdlHost::Present(WindowId window, const Image& image, const std::vector<Rect>& changed)
 {
     SDL_Window* w = Find(window);
     if (!w)
         return;
+    if (m_images && PresentOnX11(w, window, image, changed))
+        return FirstFrameShown();
     SDL_Surface* surface = SDL_GetWindowSurface(w);
     if (!surface)
         return;
@@ -418,11 +442,33 @@ void SdlHost::Present(WindowId window, const Image& image, const std::vector<Rec
     if (rects.empty())
         return;
     SDL_UpdateWindowSurfaceRects(w, rects.data(), static_cast<int>(rects.size()));
-    if (!m_firstFrameMs) {
-        m_firstFrameMs = std::max<std::uint64_t>(SDL_GetTicks64() - m_openedMs, 1);
-        const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-        m_firstFrameWallMs = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
-    }
+    FirstFrameShown();
+}
+
+bool SdlHost::PresentOnX11(SDL_Window* w, WindowId window, const Image& image, const std::vector<Rect>& changed)
+{
+    // Once a window has SDL's surface it stays with it.
+    if (m_surfaces.contains(window))
+        return false;
+    const unsigned long xWindow = XWindowOf(window);
+    if (!xWindow)
+        return false;
+    const auto fit = m_fits.find(window);
+    if (fit == m_fits.end())
+        return m_images->Put(xWindow, image.width, image.height, image, changed);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w, &width, &height);
+    const Image& shown = ScaleDown(image, width, height, fit->second.pixels);
+    return m_images->Put(xWindow, shown.width, shown.height, shown, {{0, 0, shown.width, shown.height}});
+}
+
+void SdlHost::FirstFrameShown()
+{
+    if (m_firstFrameMs)
+        return;
+    m_firstFrameMs = std::max<std::uint64_t>(SDL_GetTicks64() - m_openedMs, 1);
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    m_firstFrameWallMs = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
 }
 
 std::optional<InputEvent> SdlHost::NextEvent(std::optional<std::uint64_t> deadlineMs)
@@ -437,7 +483,7 @@ std::optional<InputEvent> SdlHost::NextEvent(std::optional<std::uint64_t> deadli
         }
         SDL_Event event;
         if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
-            SDL_PumpEvents();
+            Pump();
             if (m_destroyedFromOutside)
                 Lost("another program destroyed Zorbo's window");
             if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
@@ -481,12 +527,36 @@ void SdlHost::Wait(std::optional<std::uint64_t> dueUs)
     // its own wait by sending an X message to its newest window over a second connection, and
     // that message can reach the server after the window is gone (a menu just closed), which
     // the server refuses. Before the first window there is no input to wait for, only signals.
-    if (m_xDisplay && X11EventsWaiting(m_xDisplay))
+    // Events may wait in Xlib's queue, unseen by a wait on the descriptor, only when something
+    // was asked of the server since SDL last read the connection (its answer is read with
+    // whatever came before it); only then is the connection read before the wait.
+    m_pointerRead.reset();
+    if (m_xDisplay && XEventsMayWait(m_xDisplay, m_requestAtPump) && X11EventsWaiting(m_xDisplay)) {
+        m_xReadable = true;
         return;
+    }
     pollfd waits[2] = {{EndSignals::WakeFd(), POLLIN, 0}, {m_xDisplay ? X11ConnectionFd(m_xDisplay) : -1, POLLIN, 0}};
     const timespec timeout{static_cast<time_t>(restUs / 1000000), static_cast<long>(restUs % 1000000 * 1000)};
-    if (::ppoll(waits, 2, dueUs ? &timeout : nullptr, nullptr) > 0 && (waits[0].revents & POLLIN))
-        EndSignals::Drain();
+    if (::ppoll(waits, 2, dueUs ? &timeout : nullptr, nullptr) > 0) {
+        if (waits[0].revents & POLLIN)
+            EndSignals::Drain();
+        if (waits[1].revents)
+            m_xReadable = true;
+    }
+}
+
+void SdlHost::Pump()
+{
+    // SDL reads the X connection (several reads, each ending in "nothing more") whenever it is
+    // pumped; on X that is needed only when the connection has something to read or may have
+    // read something into Xlib's queue. Its joysticks are updated by their own users.
+    if (m_x11Driver && m_xDisplay && !m_xReadable && !XEventsMayWait(m_xDisplay, m_requestAtPump))
+        return;
+    m_xReadable = false;
+    m_pointerRead.reset();
+    if (m_xDisplay)
+        m_requestAtPump = X11NextRequest(m_xDisplay);
+    SDL_PumpEvents();
 }
 
 }  // namespace host

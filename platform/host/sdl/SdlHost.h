@@ -57,9 +57,15 @@ private:
     SdlHost();
     [[noreturn]] void Lost(const std::string& why);
     SDL_Window* Find(WindowId window) const;
+    unsigned long XWindowOf(WindowId window) const;  // 0 when not on X
+    // Shows the image through X11Images; false when SDL must show it.
+    bool PresentOnX11(SDL_Window* w, WindowId window, const Image& image, const std::vector<Rect>& changed);
+    void FirstFrameShown();
     // Waits until input may have come, a signal asked the program to end, or the deadline (µs on
     // the host's clock) has passed.
     void Wait(std::optional<std::uint64_t> dueUs);
+    // Lets SDL read its X connection and queue its events, when anything may have come.
+    void Pump();
     static int FilterEvent(void* host, SDL_Event* event);
 
     // A window larger than the screen is shown scaled down to fit, title bar and all; its
@@ -72,6 +78,9 @@ private:
 
 
     std::unique_ptr<class X11Pointer> m_x11;  // the X connection for the pointer, when the display is X11
+    std::unique_ptr<class X11Images> m_images;  // images shown on that connection, when it can
+    // The pointer as read since the last wait or input (nothing inside: the server did not answer).
+    mutable std::optional<std::optional<Point>> m_pointerRead;
     std::uint64_t m_openedMs = 0;
     std::uint64_t m_firstFrameMs = 0;
     std::uint64_t m_firstFrameWallMs = 0;
@@ -84,6 +93,8 @@ private:
     bool m_ended = false;           // a signal or SDL_QUIT asked the program to end
     bool m_x11Driver = false;       // SDL shows the windows on an X server
     void* m_xDisplay = nullptr;     // SDL's own X connection, once a window exists
+    bool m_xReadable = true;        // the last wait saw data on it, not yet read by SDL
+    unsigned long m_requestAtPump = 0;  // its next request's number when SDL last read it
     std::map<unsigned long, WindowId> m_xWindows;  // our live X windows
     unsigned long m_destroyedFromOutside = 0;     // an X window of ours another program destroyed
 };

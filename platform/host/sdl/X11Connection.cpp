@@ -111,6 +111,17 @@ int X11ConnectionFd(void* display)
     return ConnectionNumber(static_cast<Display*>(display));
 }
 
+unsigned long X11NextRequest(void* display)
+{
+    return XNextRequest(static_cast<Display*>(display));
+}
+
+bool XEventsMayWait(void* display, unsigned long since)
+{
+    auto* d = static_cast<Display*>(display);
+    return XNextRequest(d) != since || XEventsQueued(d, QueuedAlready) > 0;
+}
+
 bool X11EventsWaiting(void* display)
 {
     return XEventsQueued(static_cast<Display*>(display), QueuedAfterFlush) > 0;

@@ -34,6 +34,12 @@ std::string WhyX11CannotConnect();
 // cannot sleep past them.
 int X11ConnectionFd(void* display);
 bool X11EventsWaiting(void* display);
+// The number the connection's next request will have, and whether events may wait in Xlib's
+// queue (without reading anything): some are queued already, or requests were made since the
+// connection's next request was `since`, whose answers may have been read with events before
+// them (an unwritten request counts as made since: the read before a wait writes it out).
+unsigned long X11NextRequest(void* display);
+bool XEventsMayWait(void* display, unsigned long since);
 
 // The X connection and window behind an SDL window; false when it is not on X.
 bool X11WindowOf(SDL_Window* window, void*& display, unsigned long& xWindow);

@@ -15,8 +15,11 @@ public:
     static std::unique_ptr<X11Pointer> Open();
     ~X11Pointer();
 
-    // On the whole X screen (all monitors); nothing when the server does not answer.
-    std::optional<Point> Query() const;
+    // On the whole X screen (all monitors); nothing when the server does not answer. `sequence`
+    // gets the request's number: its answer follows everything sent before it on this connection.
+    std::optional<Point> Query(unsigned int& sequence) const;
+    // The Xlib connection, for the images shown on it (X11Images).
+    void* Connection() const { return m_display; }
     // Bits per pixel of the default screen's colours.
     int Depth() const;
     // The server's resources as xrdb leaves them (RESOURCE_MANAGER): "name:\tvalue" lines;
