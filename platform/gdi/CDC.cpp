@@ -175,6 +175,21 @@ COLORREF CDC::SetTextColor(COLORREF color)
     return previous;
 }
 
+int CDC::SetBkMode(int mode)
+{
+    assert((mode == TRANSPARENT || mode == OPAQUE) && "not a background mode");
+    const int previous = m_bkMode;
+    m_bkMode = mode;
+    return previous;
+}
+
+COLORREF CDC::SetBkColor(COLORREF color)
+{
+    const COLORREF previous = m_bkColor;
+    m_bkColor = color;
+    return previous;
+}
+
 const gdi::Font* CDC::SelectFont(const gdi::Font* font)
 {
     const gdi::Font* previous = &GetFont();
@@ -217,7 +232,17 @@ int CDC::DrawText(std::string_view text, RECT& rect, UINT format)
     for (const gdi::TextLine& line : layout.lines) {
         const std::int64_t x = std::int64_t{line.origin.x} + m_origin.x;
         const std::int64_t y = std::int64_t{line.origin.y} + m_origin.y;
-        gdi::BlendIcon(canvas, x, y, font.Render(line.text, m_textColor));
+        if (m_bkMode == OPAQUE) {
+            const gdi::Surface& run = font.RenderOver(line.text, m_textColor, m_bkColor);
+            const RECT cell{line.origin.x, line.origin.y,
+                            SaturatingAdd(line.origin.x, std::max(line.width, run.Width())),
+                            SaturatingAdd(line.origin.y, std::max(font.Height(), run.Height()))};
+            if (cell.right - cell.left > run.Width() || cell.bottom - cell.top > run.Height())
+                gdi::FillRect(canvas, ToSurfaceClamped(cell), gdi::PixelFromColor(m_bkColor));
+            gdi::CopySurface(canvas, x, y, run);
+        } else {
+            gdi::BlendIcon(canvas, x, y, font.Render(line.text, m_textColor));
+        }
         for (const gdi::TextLine::Span& span : line.underlines) {
             const RECT underline{span.left, line.origin.y + underlineRow, span.right,
                                  line.origin.y + underlineRow + thickness};

@@ -8,7 +8,11 @@
 // Pie reaching beyond it draws nothing and returns FALSE.
 //
 // Text is drawn with the selected font (the dialog font at first) in the text colour (black
-// at first), anti-aliased over what is there: no background is painted.
+// at first). In TRANSPARENT background mode it is anti-aliased over what is there. In OPAQUE
+// mode each line's text cell is painted in the background colour first; as that is all the
+// glyphs go over, the font hands the line over finished and drawing it is a copy. Unlike the
+// classic platform, a new context starts TRANSPARENT (with a white background colour): the
+// controls paint their own faces.
 
 #include "gdi/CBrush.h"
 #include "gdi/CPen.h"
@@ -21,6 +25,10 @@
 #include <optional>
 #include <string_view>
 #include <vector>
+
+// Background modes.
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
 
 class CDC {
 public:
@@ -69,6 +77,10 @@ public:
 
     COLORREF SetTextColor(COLORREF color);  // the previous colour
     COLORREF GetTextColor() const { return m_textColor; }
+    int SetBkMode(int mode);  // TRANSPARENT or OPAQUE; the previous mode
+    int GetBkMode() const { return m_bkMode; }
+    COLORREF SetBkColor(COLORREF color);  // the previous colour
+    COLORREF GetBkColor() const { return m_bkColor; }
     // `font` is not owned and must outlive its selection; nullptr selects the dialog font.
     // The previous font.
     const gdi::Font* SelectFont(const gdi::Font* font);
@@ -104,6 +116,8 @@ private:
     CBrush* m_brush;
     POINT m_position{0, 0};
     COLORREF m_textColor = 0;
+    int m_bkMode = TRANSPARENT;
+    COLORREF m_bkColor = RGB(255, 255, 255);
     const gdi::Font* m_font = nullptr;  // nullptr: the dialog font, loaded on first use
     std::vector<gdi::DrawCall>* m_log = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "gdi/Font.h"
 
 #include "gdi/DisplayScale.h"
+#include "gdi/Raster.h"
 
 #include <SDL_ttf.h>
 
@@ -214,6 +215,24 @@ const Icon& Font::Render(std::string_view utf8, COLORREF color) const
     if (m_renderings.size() >= kCacheLimit)
         m_renderings.clear();
     return m_renderings.emplace(std::move(key), std::move(icon)).first->second;
+}
+
+const Surface& Font::RenderOver(std::string_view utf8, COLORREF color, COLORREF background) const
+{
+    static const Surface kNothing{};
+    if (auto known = m_runs.find(RunKey{utf8, color, background}); known != m_runs.end())
+        return known->second;
+    const Icon& coverage = Render(utf8, color);
+    if (coverage.argb.empty())
+        return kNothing;
+    Surface run(coverage.width, coverage.height);
+    const std::uint32_t under = PixelFromColor(background);
+    for (int y = 0; y < run.Height(); ++y)
+        for (int x = 0; x < run.Width(); ++x)
+            run.Row(y)[x] = BlendPixel(under, coverage.At(x, y));
+    if (m_runs.size() >= kCacheLimit)
+        m_runs.clear();
+    return m_runs.emplace(Run{std::string(utf8), color, background}, std::move(run)).first->second;
 }
 
 Icon Font::RenderUncached(const std::string& utf8, COLORREF color) const

@@ -4,6 +4,7 @@
 
 #include "gdi/Color.h"
 #include "gdi/Icon.h"
+#include "gdi/Surface.h"
 #include "win/WinTypes.h"
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -65,6 +67,10 @@ public:
     // coverage. Empty for empty text.
     // The result stays valid until the next call.
     const Icon& Render(std::string_view utf8, COLORREF color) const;
+    // The same cell already blended over `background`, pixel for pixel what blending Render's
+    // icon onto a cell of that colour gives: drawing it is a copy. Empty for empty text.
+    // The result stays valid until the next call.
+    const Surface& RenderOver(std::string_view utf8, COLORREF color, COLORREF background) const;
 
 private:
     struct Library;
@@ -82,6 +88,30 @@ private:
     static constexpr std::size_t kCacheLimit = 256;
     mutable std::unordered_map<std::string, int> m_widths;
     mutable std::map<std::pair<std::string, COLORREF>, Icon> m_renderings;
+    struct Run {
+        std::string text;
+        COLORREF color;
+        COLORREF background;
+    };
+    struct RunKey {
+        std::string_view text;
+        COLORREF color;
+        COLORREF background;
+    };
+    // Looks a run up by its text's view, without copying the text.
+    struct RunOrder {
+        using is_transparent = void;
+        static RunKey Key(const Run& r) { return {r.text, r.color, r.background}; }
+        static RunKey Key(const RunKey& k) { return k; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const
+        {
+            const RunKey l = Key(a);
+            const RunKey r = Key(b);
+            return std::tie(l.text, l.color, l.background) < std::tie(r.text, r.color, r.background);
+        }
+    };
+    mutable std::map<Run, Surface, RunOrder> m_runs;
 };
 
 struct BaseUnits {

@@ -1,6 +1,7 @@
 #include "gdi/Raster.h"
 
 #include <cassert>
+#include <cstring>
 
 namespace gdi {
 namespace {
@@ -10,7 +11,9 @@ LONG ToLong(std::int64_t v)
     return static_cast<LONG>(std::clamp<std::int64_t>(v, -kCoordLimit, kCoordLimit));
 }
 
-std::uint32_t Blend(std::uint32_t dst, std::uint32_t argb)
+}  // namespace
+
+std::uint32_t BlendPixel(std::uint32_t dst, std::uint32_t argb)
 {
     const std::uint32_t a = argb >> 24;
     if (a == 255)
@@ -23,8 +26,6 @@ std::uint32_t Blend(std::uint32_t dst, std::uint32_t argb)
     }
     return out;
 }
-
-}  // namespace
 
 RECT Normalized(const RECT& r)
 {
@@ -91,11 +92,34 @@ void BlendIcon(const Canvas& canvas, std::int64_t x, std::int64_t y, const Icon&
     const std::int64_t x1 = std::min<std::int64_t>(x + icon.width, c.right);
     const std::int64_t y0 = std::max<std::int64_t>(y, c.top);
     const std::int64_t y1 = std::min<std::int64_t>(y + icon.height, c.bottom);
+    if (x0 >= x1 || y0 >= y1)
+        return;
     for (std::int64_t sy = y0; sy < y1; ++sy) {
         std::uint32_t* row = canvas.surface.Row(static_cast<int>(sy));
-        for (std::int64_t sx = x0; sx < x1; ++sx)
-            row[sx] = Blend(row[sx], icon.At(static_cast<int>(sx - x), static_cast<int>(sy - y)));
+        const std::uint32_t* from = &icon.argb[static_cast<std::size_t>(sy - y) * icon.width + (x0 - x)];
+        for (std::int64_t sx = x0; sx < x1; ++sx, ++from) {
+            // Most of a text cell is clear and most of a glyph solid: neither needs the arithmetic.
+            const std::uint32_t a = *from >> 24;
+            if (a == 0)
+                continue;
+            row[sx] = a == 255 ? *from & 0xFFFFFF : BlendPixel(row[sx], *from);
+        }
     }
+}
+
+void CopySurface(const Canvas& canvas, std::int64_t x, std::int64_t y, const Surface& pixels)
+{
+    const RECT& c = canvas.clip;
+    const std::int64_t x0 = std::max<std::int64_t>(x, c.left);
+    const std::int64_t x1 = std::min<std::int64_t>(x + pixels.Width(), c.right);
+    const std::int64_t y0 = std::max<std::int64_t>(y, c.top);
+    const std::int64_t y1 = std::min<std::int64_t>(y + pixels.Height(), c.bottom);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    for (std::int64_t sy = y0; sy < y1; ++sy)
+        std::memcpy(canvas.surface.Row(static_cast<int>(sy)) + x0,
+                    pixels.Row(static_cast<int>(sy - y)) + (x0 - x),
+                    static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t));
 }
 
 }  // namespace gdi

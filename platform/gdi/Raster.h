@@ -33,7 +33,12 @@ void FillRect(const Canvas& canvas, const RECT& box, std::uint32_t pixel);
 // The one-pixel border of `box`: its left and top columns and its last column and row.
 void FrameRect(const Canvas& canvas, const RECT& box, std::uint32_t pixel);
 void DrawLine(const Canvas& canvas, POINT from, POINT to, bool includeLast, std::uint32_t pixel);
+// `argb` (straight alpha) over `dst` (0x00RRGGBB): each channel (s·a + d·(255 − a)) / 255,
+// rounded to nearest. Every blended pixel goes through this one rule.
+std::uint32_t BlendPixel(std::uint32_t dst, std::uint32_t argb);
 void BlendIcon(const Canvas& canvas, std::int64_t x, std::int64_t y, const Icon& icon);
+// `pixels` with its top-left at (x, y), copied row by row as they are.
+void CopySurface(const Canvas& canvas, std::int64_t x, std::int64_t y, const Surface& pixels);
 
 // Visits, in order from `from`, the pixels of the line that lie in `clip`. Step k along the
 // major axis moves the minor axis by k * minor / major rounded to nearest, halves away from

@@ -214,4 +214,28 @@ TEST(DrawIcon, BlendsByAlphaAndClips)
     EXPECT_EQ(s.Pixel(0, 1), 0x000000u);
 }
 
+// Clear and solid pixels skip the arithmetic; every alpha must still land where the rounding rule
+// puts it.
+TEST(DrawIcon, BlendsEveryAlphaByOneRoundingRule)
+{
+    for (const std::uint32_t under : {0x000000u, 0xFFFFFFu, 0xC0C0C0u, 0x13A57Eu}) {
+        gdi::Icon icon{256, 1, {}};
+        for (std::uint32_t a = 0; a < 256; ++a)
+            icon.argb.push_back(a << 24 | 0xF08010u);
+        gdi::Surface s(256, 1, under);
+        CDC dc(s);
+        dc.DrawIcon(0, 0, icon);
+        for (std::uint32_t a = 0; a < 256; ++a) {
+            std::uint32_t want = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const std::uint32_t c = (0xF08010u >> shift) & 0xFF;
+                const std::uint32_t d = (under >> shift) & 0xFF;
+                want |= (c * a + d * (255 - a) + 127) / 255 << shift;
+            }
+            EXPECT_EQ(s.Pixel(static_cast<int>(a), 0), want) << "alpha " << a << " over " << std::hex << under;
+            EXPECT_EQ(gdi::BlendPixel(under, icon.argb[a]), want);
+        }
+    }
+}
+
 }  // namespace

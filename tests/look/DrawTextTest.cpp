@@ -273,6 +273,87 @@ TEST(DrawText, IsRecordedAsOneTextEntryAndTextOutAsDrawTextInItsCell)
               "Text \"&OK\" (1,2)-(90,30) format 0x21 RGB(1,2,3) | pen RGB(0,0,0) brush RGB(255,255,255)");
 }
 
+// Drawn OPAQUE, a line is copied finished rather than blended: every pixel must be what painting
+// each line's cell in the background colour and blending the text over it gives.
+TEST(DrawText, OpaqueIsTheBlendOverCellsPaintedInTheBackgroundColour)
+{
+    const gdi::FontLoad big = gdi::Font::Open(22, true);
+    ASSERT_TRUE(big.font) << big.error;
+    const gdi::FontLoad odd = gdi::Font::Open(17);
+    ASSERT_TRUE(odd.font) << odd.error;
+    const COLORREF face = RGB(192, 192, 192);
+    const COLORREF black = RGB(0, 0, 0);
+    const std::string wrapped = "Engine size: drag the slider to set how strongly it shakes.";
+    // The context's area is (10,8) to (110,48) in a 120 × 56 surface unless an origin pushes it
+    // off the surface.
+    const struct {
+        const gdi::Font* font;
+        std::string text;
+        COLORREF color;
+        COLORREF background;
+        RECT rect;
+        UINT format;
+        POINT origin;
+    } cases[] = {
+        {&Dialog(), "Y = 92", black, face, {2, 3, 98, 20}, DT_LEFT, {10, 8}},
+        {&Dialog(), "Period = 5, Freq = 185", RGB(255, 255, 255), RGB(0, 0, 128), {0, 0, 100, 40}, DT_CENTER, {10, 8}},
+        {&Dialog(), "Period = 5, Freq = 185", RGB(200, 30, 90), RGB(20, 240, 60), {0, 0, 100, 40}, DT_RIGHT, {10, 8}},
+        {&Dialog(), "", black, face, {0, 0, 100, 40}, DT_LEFT, {10, 8}},
+        {&Dialog(), wrapped, black, face, {4, 0, 94, 40}, DT_WORDBREAK, {10, 8}},
+        {&Dialog(), "a\n\nb &mnemonic", black, face, {4, 0, 94, 40}, DT_LEFT, {10, 8}},
+        // Clipped by the drawing area at each edge.
+        {&Dialog(), "Left edge", black, face, {-20, 5, 80, 20}, DT_NOCLIP, {10, 8}},
+        {&Dialog(), "Top edge", black, face, {5, -6, 80, 20}, DT_NOCLIP, {10, 8}},
+        {&Dialog(), "Right edge", black, face, {60, 5, 160, 20}, DT_NOCLIP, {10, 8}},
+        {&Dialog(), "Bottom edge", black, face, {5, 34, 80, 60}, DT_NOCLIP, {10, 8}},
+        {&Dialog(), "Off the surface", black, face, {0, 0, 100, 40}, DT_NOCLIP, {-30, -7}},
+        // Clipped by the text's own rectangle, through the glyphs.
+        {&Dialog(), "Right cut", black, face, {5, 5, 30, 30}, DT_SINGLELINE, {10, 8}},
+        {&Dialog(), "Left cut", black, face, {5, 5, 30, 30}, DT_SINGLELINE | DT_RIGHT, {10, 8}},
+        {&Dialog(), "Top cut", black, face, {5, 5, 80, 12}, DT_SINGLELINE | DT_BOTTOM, {10, 8}},
+        {&Dialog(), "Bottom cut", black, face, {5, 5, 80, 12}, DT_SINGLELINE, {10, 8}},
+        // The fonts of the scaled dialog.
+        {big.font.get(), wrapped, black, face, {0, 0, 100, 40}, DT_WORDBREAK, {10, 8}},
+        {odd.font.get(), "Y = 92 &Kill", RGB(128, 128, 128), RGB(255, 255, 255), {0, 0, 100, 40}, DT_WORDBREAK, {10, 8}},
+    };
+    const auto patterned = [] {
+        gdi::Surface s(120, 56);
+        for (int y = 0; y < s.Height(); ++y)
+            for (int x = 0; x < s.Width(); ++x)
+                s.Row(y)[x] = static_cast<std::uint32_t>(x * 0x030507 + y * 0x0B0D11) & 0xFFFFFF;
+        return s;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " format " + std::to_string(c.format));
+        gdi::Surface expected = patterned();
+        CDC reference(expected, c.origin, 100, 40);
+        reference.SelectFont(c.font);
+        const RECT box = (c.format & DT_NOCLIP) ? RECT{-1000, -1000, 1000, 1000} : c.rect;
+        for (const gdi::TextLine& line : gdi::LayoutText(*c.font, c.text, c.rect, c.format).lines) {
+            const RECT cell{line.origin.x, line.origin.y, line.origin.x + line.width,
+                            line.origin.y + c.font->Height()};
+            const RECT painted = gdi::Intersection(cell, box);
+            if (!gdi::IsEmpty(painted))
+                reference.FillSolidRect(painted, c.background);
+        }
+        reference.SetTextColor(c.color);
+        RECT r = c.rect;
+        const int height = reference.DrawText(c.text, r, c.format);
+
+        gdi::Surface actual = patterned();
+        CDC dc(actual, c.origin, 100, 40);
+        dc.SelectFont(c.font);
+        dc.SetTextColor(c.color);
+        EXPECT_EQ(dc.SetBkMode(OPAQUE), TRANSPARENT);
+        EXPECT_EQ(dc.SetBkColor(c.background), RGB(255, 255, 255));
+        r = c.rect;
+        EXPECT_EQ(dc.DrawText(c.text, r, c.format), height);
+        for (int y = 0; y < actual.Height(); ++y)
+            for (int x = 0; x < actual.Width(); ++x)
+                ASSERT_EQ(actual.Pixel(x, y), expected.Pixel(x, y)) << "at " << x << "," << y;
+    }
+}
+
 TEST(DrawText, UsesTheSelectedFont)
 {
     const gdi::FontLoad big = gdi::Font::Open(20);

@@ -183,6 +183,30 @@ TEST(StaticText, FillsItsRectangleAndWrapsFromTheTopLeft)
     EXPECT_EQ(CountIf(s, {0, 26, 100, 50}, Dark), 0) << "no third";
 }
 
+// A static control draws its text opaque over the face it has just painted: the same pixels as
+// the text blended over that face, enabled or disabled, and the context's modes as they were.
+TEST(StaticText, IsTheTextBlendedOverTheFace)
+{
+    for (const bool enabled : {true, false}) {
+        const RECT rect{3, 2, 90, 40};
+        const std::string text = "&Engine size: drag the slider";
+        gdi::Surface expected(100, 50, kRed);
+        CDC reference(expected);
+        look::FillFace(reference, rect);
+        look::DrawLabel(reference, rect, text, DT_LEFT | DT_TOP | DT_WORDBREAK, enabled);
+
+        gdi::Surface actual(100, 50, kRed);
+        CDC dc(actual);
+        dc.SetBkColor(RGB(1, 2, 3));
+        look::DrawStaticText(dc, rect, text, false, enabled);
+        EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
+        EXPECT_EQ(dc.GetBkColor(), RGB(1, 2, 3));
+        for (int y = 0; y < actual.Height(); ++y)
+            for (int x = 0; x < actual.Width(); ++x)
+                ASSERT_EQ(actual.Pixel(x, y), expected.Pixel(x, y)) << "at " << x << "," << y << " enabled " << enabled;
+    }
+}
+
 TEST(ExclamationIcon, IsAYellowTriangleWithABlackBorderAndMark)
 {
     const gdi::Icon icon = look::ExclamationIcon();

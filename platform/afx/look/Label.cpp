@@ -25,7 +25,14 @@ void DrawLabel(CDC& dc, const RECT& rect, std::string_view text, UINT format, bo
 void DrawStaticText(CDC& dc, const RECT& rect, std::string_view text, bool noPrefix, bool enabled)
 {
     FillFace(dc, rect);
+    // The text's cells lie on the face just painted, so drawing them opaque in the face colour
+    // changes no pixel and copies each line instead of blending it (a status line is repainted
+    // on every engine tick). Disabled text goes over its own white copy and stays blended.
+    const int mode = dc.SetBkMode(enabled ? OPAQUE : TRANSPARENT);
+    const COLORREF background = dc.SetBkColor(Face());
     DrawLabel(dc, rect, text, DT_LEFT | DT_TOP | DT_WORDBREAK | (noPrefix ? DT_NOPREFIX : 0), enabled);
+    dc.SetBkColor(background);
+    dc.SetBkMode(mode);
 }
 
 }  // namespace look

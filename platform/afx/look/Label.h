@@ -11,7 +11,8 @@ namespace look {
 // The text colour is left as it was.
 void DrawLabel(CDC& dc, const RECT& rect, std::string_view text, UINT format, bool enabled);
 
-// A static control: the face, then the text left-aligned from the top, word-wrapped.
+// A static control: the face, then the text left-aligned from the top, word-wrapped. The
+// background mode and colour are left as they were.
 void DrawStaticText(CDC& dc, const RECT& rect, std::string_view text, bool noPrefix, bool enabled);
 
 }  // namespace look
