@@ -40,11 +40,18 @@ void BlendIcon(const Canvas& canvas, std::int64_t x, std::int64_t y, const Icon&
 // `pixels` with its top-left at (x, y), copied row by row as they are.
 void CopySurface(const Canvas& canvas, std::int64_t x, std::int64_t y, const Surface& pixels);
 
+// How VisitLine rounds a minor coordinate that falls halfway between two pixels.
+enum class Halves {
+    AwayFromStart,  // the Bresenham choice
+    TowardTopLeft,  // to the smaller coordinate, whichever end the line starts from
+};
+
 // Visits, in order from `from`, the pixels of the line that lie in `clip`. Step k along the
-// major axis moves the minor axis by k * minor / major rounded to nearest, halves away from
-// `from` (the Bresenham choice). Work is bounded by the clip, not by the line's length.
+// major axis moves the minor axis by k * minor / major rounded to nearest, halves as `halves`
+// says. Work is bounded by the clip, not by the line's length.
 template <class Visit>
-void VisitLine(POINT from, POINT to, bool includeLast, const RECT& clip, Visit&& visit)
+void VisitLine(POINT from, POINT to, bool includeLast, const RECT& clip, Visit&& visit,
+               Halves halves = Halves::AwayFromStart)
 {
     const std::int64_t dx = std::int64_t{to.x} - from.x;
     const std::int64_t dy = std::int64_t{to.y} - from.y;
@@ -66,8 +73,10 @@ void VisitLine(POINT from, POINT to, bool includeLast, const RECT& clip, Visit&&
     std::int64_t kLast = sMajor > 0 ? aHi - a0 : a0 - aLo;
     kFirst = std::max<std::int64_t>(kFirst, 0);
     kLast = std::min(kLast, includeLast ? major : major - 1);
+    // Halves toward the smaller coordinate go back toward `from` when the minor axis grows.
+    const std::int64_t bias = halves == Halves::TowardTopLeft && sMinor > 0 ? major - 1 : major;
     for (std::int64_t k = kFirst; k <= kLast; ++k) {
-        const std::int64_t step = major == 0 ? 0 : (2 * k * minor + major) / (2 * major);
+        const std::int64_t step = major == 0 ? 0 : (2 * k * minor + bias) / (2 * major);
         const std::int64_t a = a0 + sMajor * k;
         const std::int64_t b = b0 + sMinor * step;
         if (b < bLo || b > bHi)

@@ -355,4 +355,58 @@ TEST_F(TachometerTest, AnUpdateBeforeAnyBackgroundUsesTheRedlineTheBackgroundWou
     EXPECT_THAT(Script(dlg.frame.calls), ElementsAreArray(Lit({{kLitGreen, "pie (15,118) (10,150)"}})));
 }
 
+
+// Gauges drawn by the platform's own GDI, each after a background drawing and runs of updates:
+// the same sequence on a client of the same size gives the same picture, pixel for pixel.
+TEST(TachometerPixels, MatchPlatformRenderings)
+{
+    struct Run {
+        int target;
+        int count;
+    };
+    struct Case {
+        const char* file;
+        int width;
+        int height;
+        std::vector<Run> runs;
+    } cases[] = {
+        {"gauge-120x70-bg-then-6x-update-90.png", 120, 70, {{90, 6}}},
+        {"gauge-199x111-bg-12x-update-140-then-37x-update-19.png", 199, 111, {{140, 12}, {19, 37}}},
+        {"gauge-280x156-bg-then-12x-update-140.png", 280, 156, {{140, 12}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        gdi::PngRead reference = gdi::ReadPng(std::string(ZORBO_SOURCE_DIR "/tests/engine/data/gdi/") + c.file);
+        ASSERT_TRUE(reference.surface) << reference.error;
+        ASSERT_EQ(reference.surface->Width(), c.width);
+        ASSERT_EQ(reference.surface->Height(), c.height);
+
+        GaugeDlg dlg;
+        dlg.frame.width = c.width;
+        dlg.frame.height = c.height;
+        dlg.frame.surface = gdi::Surface(c.width + 4, c.height + 4, gdi::PixelFromColor(kOutside));
+        dlg.DrawGaugeBackground();
+        for (const Run& run : c.runs)
+            for (int i = 0; i < run.count; ++i)
+                dlg.UpdateGauge(run.target);
+
+        gdi::Surface drawn(c.width, c.height);
+        int differing = 0;
+        std::ostringstream first;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const COLORREF ours = dlg.frame.At({x, y});
+                const COLORREF theirs = gdi::ColorFromPixel(reference.surface->Pixel(x, y));
+                drawn.Row(y)[x] = gdi::PixelFromColor(ours);
+                if (ours == theirs)
+                    continue;
+                if (++differing <= 8)
+                    first << " (" << x << "," << y << ") " << Colour(ours) << " for " << Colour(theirs);
+            }
+        EXPECT_EQ(differing, 0) << "pixels differ, first:" << first.str();
+        if (differing)
+            gdi::WritePng(drawn, std::string(ENGINE_TEST_OUTPUT_DIR "/drawn-") + c.file);
+    }
+}
+
 }  // namespace

@@ -61,8 +61,8 @@ TEST(Pie, EqualPointsGiveTheWholeEllipseWithOneRadius)
               "..o#####o..\n"
               ".o#######o.\n"
               "o#########o\n"
-              "o#########o\n"
-              "o####oooooo\n"
+              "o#######ooo\n"
+              "o####ooo##o\n"
               "o#########o\n"
               "o#########o\n"
               ".o#######o.\n"
@@ -88,36 +88,35 @@ TEST(Pie, TheEllipseTouchesTheBoxButNotItsRightAndBottomEdges)
             EXPECT_EQ(Painted(s, x, y), Painted(s, 9 - x, y)) << x << "," << y << " mirrored";
 }
 
-struct QuadrantCase {
-    const char* name;
-    POINT first;
-    POINT second;
-    int sx;  // the quadrant's side of the centre: +1 right/below, -1 left/above
-    int sy;
-};
-
 // Counter-clockwise on screen: from the right-hand ray up to the top one is the upper right.
-TEST(Pie, QuarterWedgesFillTheirQuadrantAndNothingElse)
+// An outline pixel counts by the middle of its lower edge, so the centre row's end pixels lie
+// just below the horizontal rays: the upper wedges' radii climb to the row above, the lower
+// wedges keep the centre row.
+TEST(Pie, QuarterWedges)
 {
-    const QuadrantCase cases[] = {
-        {"upper right", {10, 5}, {5, 0}, +1, -1},
-        {"upper left", {5, 0}, {0, 5}, -1, -1},
-        {"lower left", {0, 5}, {5, 10}, -1, +1},
-        {"lower right", {5, 10}, {10, 5}, +1, +1},
+    const struct {
+        const char* name;
+        POINT first;
+        POINT second;
+        const char* picture;
+    } cases[] = {
+        {"upper right", {10, 5}, {5, 0},
+         ".....ooo...\n.....o##o..\n.....o###o.\n.....o####o\n.....o##ooo\n.....ooo...\n"},
+        {"upper left", {5, 0}, {0, 5},
+         "...ooo.....\n..o##o.....\n.o###o.....\no####o.....\nooo##o.....\n...ooo.....\n"},
+        {"lower left", {0, 5}, {5, 10},
+         "oooooo.....\no####o.....\no####o.....\n.o###o.....\n..o##o.....\n...ooo.....\n"},
+        {"lower right", {5, 10}, {10, 5},
+         ".....oooooo\n.....o####o\n.....o####o\n.....o###o.\n.....o##o..\n.....ooo...\n"},
     };
-    for (const QuadrantCase& c : cases) {
-        const gdi::Surface s = DrawPie(11, 11, kBox11, c.first, c.second);
-        for (int y = 0; y < 11; ++y) {
-            for (int x = 0; x < 11; ++x) {
-                const bool inQuadrant = (x - 5) * c.sx >= 0 && (y - 5) * c.sy >= 0;
-                EXPECT_EQ(Painted(s, x, y), inQuadrant && Painted(FullCircle11(), x, y))
-                    << c.name << " at " << x << "," << y << "\n" << Picture(s, kLegend);
-            }
-        }
-        EXPECT_EQ(At(s, 5 + 2 * c.sx, 5 + 2 * c.sy), kBrush) << c.name;
-        EXPECT_EQ(At(s, 5 + 5 * c.sx, 5), kPen) << c.name << ": end of the horizontal radius";
-        EXPECT_EQ(At(s, 5, 5 + 5 * c.sy), kPen) << c.name << ": end of the vertical radius";
-        EXPECT_EQ(At(s, 5 + 3 * c.sx, 5 + 4 * c.sy), kPen) << c.name << ": on the arc";
+    const std::string blank = "...........\n";
+    for (const auto& c : cases) {
+        const bool upper = c.name[0] == 'u';
+        std::string expected;
+        for (int row = 0; row < 5; ++row)
+            expected += blank;
+        expected = upper ? c.picture + expected : expected + c.picture;
+        EXPECT_EQ(Picture(DrawPie(11, 11, kBox11, c.first, c.second), kLegend), expected) << c.name;
     }
 }
 
@@ -143,9 +142,16 @@ TEST(Pie, SwappingThePointsDrawsTheRestOfTheEllipse)
         const double dx = p.x - 10, dy = p.y - 10;
         return std::abs((x - 10) * dy - (y - 10) * dx) / std::hypot(dx, dy) <= 1.0;
     };
+    // Like the platform, the two leave a few pixels along the rays to neither.
     for (int y = 0; y < 21; ++y) {
         for (int x = 0; x < 21; ++x) {
-            EXPECT_EQ(Painted(one, x, y) || Painted(other, x, y), Painted(full, x, y)) << x << "," << y;
+            const bool either = Painted(one, x, y) || Painted(other, x, y);
+            if (either) {
+                EXPECT_TRUE(Painted(full, x, y)) << x << "," << y;
+            }
+            if (Painted(full, x, y) && !either) {
+                EXPECT_TRUE(nearRay(x, y, a) || nearRay(x, y, b)) << x << "," << y << " left to neither";
+            }
             if (Painted(one, x, y) && Painted(other, x, y)) {
                 EXPECT_TRUE(nearRay(x, y, a) || nearRay(x, y, b)) << x << "," << y;
             }
@@ -170,7 +176,7 @@ TEST(Pie, PenOutlinesAndBrushFills)
     for (const Case& c : cases) {
         const gdi::Surface s = DrawPie(11, 11, kBox11, {10, 5}, {5, 0}, c.stockPen, c.stockBrush);
         EXPECT_EQ(At(s, 8, 1), c.outline) << c.name << ": arc";
-        EXPECT_EQ(At(s, 8, 5), c.outline) << c.name << ": first radius";
+        EXPECT_EQ(At(s, 6, 5), c.outline) << c.name << ": first radius";
         EXPECT_EQ(At(s, 5, 2), c.outline) << c.name << ": second radius";
         EXPECT_EQ(At(s, 7, 3), c.inside) << c.name;
         EXPECT_EQ(At(s, 4, 3), kWhite) << c.name << ": outside the wedge";
@@ -196,7 +202,8 @@ TEST(Pie, DegenerateRectanglesDrawNothingAndSwappedCornersAreOrdered)
 TEST(Pie, FarCoordinatesAreClippedBeforeTheyAreWalked)
 {
     // A circle of radius 100000 centred on the corner between pixels (9,9) and (10,10): its
-    // upper-left quadrant covers the surface's top-left quarter, radii on column and row 9.
+    // upper-left quadrant covers the surface's top-left quarter, radii from the centre pixel
+    // (10,10) on column and row 10.
     gdi::Surface s(20, 20, gdi::PixelFromColor(kWhite));
     {
         CDC dc(s);
@@ -211,7 +218,7 @@ TEST(Pie, FarCoordinatesAreClippedBeforeTheyAreWalked)
     }
     for (int y = 0; y < 20; ++y) {
         for (int x = 0; x < 20; ++x) {
-            const COLORREF expected = x > 9 || y > 9 ? kWhite : x == 9 || y == 9 ? kPen : kBrush;
+            const COLORREF expected = x > 10 || y > 10 ? kWhite : x == 10 || y == 10 ? kPen : kBrush;
             EXPECT_EQ(At(s, x, y), expected) << x << "," << y;
         }
     }
@@ -248,8 +255,10 @@ TEST(Pie, GaugeScene)
         const char* what;
     } probes[] = {
         {140, 21, green, "top of the rim"},
-        {10, 150, green, "left end"},
-        {269, 150, red, "right end"},
+        {10, 149, green, "left end"},
+        {269, 149, red, "right end"},
+        {10, 150, black, "below the left end: the radius meets the rim a row higher"},
+        {269, 150, black, "below the right end"},
         {40, 100, green, "green zone"},
         {240, 100, red, "red zone"},
         {210, 80, red, "45 degrees from the right"},
@@ -263,7 +272,10 @@ TEST(Pie, GaugeScene)
     };
     for (const auto& p : probes)
         EXPECT_EQ(At(s, p.x, p.y), p.color) << p.what << " at " << p.x << "," << p.y;
-    for (int y = 151; y < 156; ++y)
+    // The radii start from the centre pixel (140,151), on the centre row itself.
+    EXPECT_EQ(At(s, 138, 151), green);
+    EXPECT_EQ(At(s, 141, 151), red);
+    for (int y = 152; y < 156; ++y)
         for (int x = 0; x < 280; ++x)
             ASSERT_EQ(At(s, x, y), black) << "below the flat side at " << x << "," << y;
 }
