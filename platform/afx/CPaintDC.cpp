@@ -35,7 +35,7 @@ CPaintDC::CPaintDC(CWnd* pWnd)
 
 CPaintDC::~CPaintDC()
 {
-    m_pWnd->MarkDrawn();
+    m_pWnd->MarkDrawn(Touched());
 }
 
 BOOL CPaintDC::DrawIcon(int x, int y, HICON hIcon)

@@ -29,16 +29,17 @@ constexpr COLORREF kDesktop = RGB(0, 128, 128);
 
 namespace afx {
 
-void ComposeChild(gdi::Surface& composed, CWnd& child)
+void ComposeChild(gdi::Surface& composed, CWnd& child, std::optional<RECT> part)
 {
     RECT r;
     child.GetWindowRect(&r);
     const gdi::Surface& s = child.Surface();
-    const int left = std::max<int>(r.left, 0);
-    const int right = std::min<int>(r.left + s.Width(), composed.Width());
+    const RECT within = gdi::Intersection(part.value_or(RECT{0, 0, s.Width(), s.Height()}), RECT{0, 0, s.Width(), s.Height()});
+    const int left = std::max<int>(r.left + within.left, 0);
+    const int right = std::min<int>(r.left + within.right, composed.Width());
     if (left >= right)
         return;
-    for (int y = 0; y < s.Height(); ++y) {
+    for (int y = within.top; y < within.bottom; ++y) {
         const int ty = r.top + y;
         if (ty < 0 || ty >= composed.Height())
             continue;
@@ -290,8 +291,8 @@ int CWnd::ReleaseDC(CDC* dc)
 {
     if (!dc)
         return 0;
+    MarkDrawn(dc->Touched());
     delete dc;
-    MarkDrawn();
     return 1;
 }
 
@@ -330,12 +331,18 @@ CWnd* CWnd::GetFocus()
 
 void CWnd::MarkDrawn()
 {
-    m_drawn = true;
+    m_drawn = RECT{0, 0, m_surface.Width(), m_surface.Height()};
 }
 
-bool CWnd::TakeDrawn()
+void CWnd::MarkDrawn(const RECT& part)
 {
-    return std::exchange(m_drawn, false);
+    if (!gdi::IsEmpty(part))
+        m_drawn = gdi::Union(m_drawn.value_or(RECT{0, 0, 0, 0}), part);
+}
+
+std::optional<RECT> CWnd::TakeDrawn()
+{
+    return std::exchange(m_drawn, std::nullopt);
 }
 
 void CWnd::ResizeSurface()

@@ -9,6 +9,7 @@
 #include "host/Host.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,9 @@ struct IconSet;
 namespace afx {
 // The pixels of a top-level window as they are seen: its surface with its visible children over it.
 gdi::Surface Compose(CWnd& top);
-// Copies `child`'s surface over `composed` where the child lies in its top-level window.
-void ComposeChild(gdi::Surface& composed, CWnd& child);
+// Copies `child`'s surface (or the `part` of it) over `composed` where the child lies in its
+// top-level window.
+void ComposeChild(gdi::Surface& composed, CWnd& child, std::optional<RECT> part = std::nullopt);
 // The client size of a minimised window, at the classic 96 DPI.
 inline constexpr int kIconicSize = 36;
 }  // namespace afx
@@ -87,7 +89,10 @@ public:
     bool NeedsPaint() const { return m_invalid; }
     void Validate() { m_invalid = false; }
     void MarkDrawn();  // the surface changed: present it again
-    bool TakeDrawn();
+    void MarkDrawn(const RECT& part);  // this part of the surface changed
+    // The part of the surface changed since the last call (the whole of it, or a part
+    // holding every changed pixel); nothing when it is unchanged.
+    std::optional<RECT> TakeDrawn();
     host::WindowId HostWindow() const { return m_hostWindow; }
     void SetIconic(bool iconic);
     void AdoptChild(std::unique_ptr<CWnd> child);  // the window owns the child from now on
@@ -121,7 +126,7 @@ private:
     gdi::Surface m_surface;
     gdi::Surface m_presented;
     bool m_invalid = false;
-    bool m_drawn = false;
+    std::optional<RECT> m_drawn;  // the part changed since last presented
     bool m_iconic = false;
     host::WindowId m_hostWindow = 0;
     std::unique_ptr<CMenu> m_systemMenu;

@@ -308,7 +308,7 @@ void WindowManager::Present(CWnd* top)
     // The whole window when it drew itself; else only the children that drew, over what was
     // presented last time.
     gdi::Surface& presented = top->Presented();
-    const bool whole = top->TakeDrawn() || presented.Width() != top->Surface().Width() ||
+    const bool whole = top->TakeDrawn().has_value() || presented.Width() != top->Surface().Width() ||
                        presented.Height() != top->Surface().Height();
     std::vector<host::Rect> rects;
     if (whole) {
@@ -317,11 +317,14 @@ void WindowManager::Present(CWnd* top)
     }
     if (!top->IsIconic()) {
         for (CWnd* child : top->Children()) {
-            if (child->TakeDrawn() && child->IsWindowVisible() && !whole) {
-                ComposeChild(presented, *child);
+            const std::optional<RECT> drawn = child->TakeDrawn();
+            if (drawn && child->IsWindowVisible() && !whole) {
+                // Only the part that changed: a gauge whose hub alone was drawn again sends its hub.
                 RECT r;
                 child->GetWindowRect(&r);
-                rects.push_back({r.left, r.top, r.right, r.bottom});
+                const RECT part{r.left + drawn->left, r.top + drawn->top, r.left + drawn->right, r.top + drawn->bottom};
+                ComposeChild(presented, *child, *drawn);
+                rects.push_back({part.left, part.top, part.right, part.bottom});
             }
         }
     }

@@ -86,6 +86,7 @@ CGdiObject* CDC::SelectStockObject(int index)
 void CDC::FillSolidRect(const RECT& rect, COLORREF color)
 {
     gdi::FillRect(Canvas(), ToSurfaceClamped(rect), gdi::PixelFromColor(color));
+    Touch(ToSurfaceClamped(rect));
     Log({.op = gdi::DrawOp::FillSolidRect, .rect = rect, .color = color});
 }
 
@@ -110,8 +111,11 @@ BOOL CDC::Pie(const RECT& rect, POINT first, POINT second)
     if (!topLeft || !bottomRight || !p1 || !p2)
         return FALSE;
     const RECT target{topLeft->x, topLeft->y, bottomRight->x, bottomRight->y};
-    if (!gdi::IsEmpty(target))
+    if (!gdi::IsEmpty(target)) {
         gdi::DrawPie(Canvas(), target, *p1, *p2, PenPixel(), BrushPixel());
+        // A pixel's width around the box: its rules are the platform's, not ours to lean on.
+        Touch({target.left - 1, target.top - 1, target.right + 1, target.bottom + 1});
+    }
     return TRUE;
 }
 
@@ -131,8 +135,10 @@ BOOL CDC::LineTo(int x, int y)
     const auto b = ToSurface(x, y);
     if (!a || !b)
         return FALSE;
-    if (const auto pen = PenPixel())
+    if (const auto pen = PenPixel()) {
         gdi::DrawLine(Canvas(), *a, *b, false, *pen);
+        Touch({std::min(a->x, b->x), std::min(a->y, b->y), std::max(a->x, b->x) + 1, std::max(a->y, b->y) + 1});
+    }
     return TRUE;
 }
 
@@ -149,6 +155,7 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom)
     }
     if (pen)
         gdi::FrameRect(canvas, box, *pen);
+    Touch(box);
     return TRUE;
 }
 
@@ -157,6 +164,8 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color)
     Log({.op = gdi::DrawOp::SetPixel, .from = {x, y}, .color = color});
     gdi::PutPixel(Canvas(), std::int64_t{x} + m_origin.x, std::int64_t{y} + m_origin.y,
                   gdi::PixelFromColor(color));
+    if (const auto p = ToSurface(x, y))
+        Touch({p->x, p->y, p->x + 1, p->y + 1});
     return color;
 }
 
@@ -165,6 +174,7 @@ BOOL CDC::DrawIcon(int x, int y, const gdi::Icon& icon)
     Log({.op = gdi::DrawOp::DrawIcon,
          .rect = {x, y, SaturatingAdd(x, icon.width), SaturatingAdd(y, icon.height)}});
     gdi::BlendIcon(Canvas(), std::int64_t{x} + m_origin.x, std::int64_t{y} + m_origin.y, icon);
+    Touch(ToSurfaceClamped({x, y, SaturatingAdd(x, icon.width), SaturatingAdd(y, icon.height)}));
     return TRUE;
 }
 
@@ -224,6 +234,8 @@ int CDC::DrawText(std::string_view text, RECT& rect, UINT format)
     gdi::Canvas canvas = Canvas();
     if (!(format & DT_NOCLIP))
         canvas.clip = gdi::Intersection(canvas.clip, ToSurfaceClamped(rect));
+    // Text is counted by the whole area it may reach: lines, cells and underlines alike.
+    Touch(canvas.clip);
     const std::uint32_t pixel = gdi::PixelFromColor(m_textColor);
     // A mnemonic's underline: a pixel thick and a pixel below the baseline in the 11-pixel dialog
     // font, as much thicker and lower as a larger font is.
@@ -276,6 +288,11 @@ RECT CDC::ToSurfaceClamped(const RECT& rect) const
     };
     return {clamp(std::int64_t{r.left} + m_origin.x), clamp(std::int64_t{r.top} + m_origin.y),
             clamp(std::int64_t{r.right} + m_origin.x), clamp(std::int64_t{r.bottom} + m_origin.y)};
+}
+
+void CDC::Touch(const RECT& surfaceRect)
+{
+    m_touched = gdi::Union(m_touched, gdi::Intersection(Canvas().clip, surfaceRect));
 }
 
 std::optional<std::uint32_t> CDC::PenPixel() const

@@ -98,6 +98,9 @@ public:
     POINT GetOrigin() const { return m_origin; }
     // The drawing area in its own coordinates, before cutting it down to the surface.
     RECT GetClipBox() const { return {0, 0, m_width, m_height}; }
+    // Surface pixels that the drawing so far may have changed: a rectangle holding every one of
+    // them (empty when nothing was drawn), so that only it need be shown again.
+    RECT Touched() const { return m_touched; }
 
 private:
     gdi::Canvas Canvas() const;
@@ -106,6 +109,7 @@ private:
     std::optional<std::uint32_t> PenPixel() const;
     std::optional<std::uint32_t> BrushPixel() const;
     void Log(gdi::DrawCall call) const;
+    void Touch(const RECT& surfaceRect);  // within the drawing area
     static void Reselect(CGdiObject* previous, CGdiObject* next);
 
     gdi::Surface& m_surface;
@@ -120,4 +124,5 @@ private:
     COLORREF m_bkColor = RGB(255, 255, 255);
     const gdi::Font* m_font = nullptr;  // nullptr: the dialog font, loaded on first use
     std::vector<gdi::DrawCall>* m_log = nullptr;
+    RECT m_touched{0, 0, 0, 0};
 };

@@ -23,6 +23,8 @@ struct Canvas {
 RECT Normalized(const RECT& r);
 RECT Intersection(const RECT& a, const RECT& b);
 bool IsEmpty(const RECT& r);
+// The smallest rectangle holding both; an empty one adds nothing.
+RECT Union(const RECT& a, const RECT& b);
 
 // `area` (any 64-bit extent) cut down to the surface.
 RECT ClipToSurface(const Surface& surface, std::int64_t left, std::int64_t top,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
 namespace {
 
@@ -239,3 +240,67 @@ TEST(DrawIcon, BlendsEveryAlphaByOneRoundingRule)
 }
 
 }  // namespace
+
+// Every pixel a drawing call changes lies in what the DC says it touched: a window shows only
+// that part again, so a pixel outside it would stay stale on screen.
+TEST(CDC, TouchedHoldsEveryChangedPixel)
+{
+    CPen pen(PS_SOLID, 1, kRed);
+    CBrush brush(kInk);
+    const gdi::Icon dot{3, 2, std::vector<std::uint32_t>(6, 0xFF00FF00)};
+    const struct {
+        const char* name;
+        std::function<void(CDC&)> draw;
+    } cases[] = {
+        {"fill", [](CDC& dc) { dc.FillSolidRect(RECT{3, 4, 9, 7}, kInk); }},
+        {"fill beyond the area", [](CDC& dc) { dc.FillSolidRect(RECT{-5, -5, 100, 3}, kInk); }},
+        {"pie", [](CDC& dc) { dc.Pie(RECT{2, 2, 21, 15}, POINT{21, 8}, POINT{2, 8}); }},
+        {"whole ellipse", [](CDC& dc) { dc.Pie(RECT{1, 3, 12, 14}, POINT{12, 8}, POINT{12, 8}); }},
+        {"pie cut by the area", [](CDC& dc) { dc.Pie(RECT{-10, -10, 30, 30}, POINT{30, 10}, POINT{-10, 10}); }},
+        {"line", [](CDC& dc) { dc.MoveTo(20, 2); dc.LineTo(3, 17); }},
+        {"rectangle", [](CDC& dc) { dc.Rectangle(4, 5, 14, 9); }},
+        {"pixel", [](CDC& dc) { dc.SetPixel(6, 6, kRed); }},
+        {"icon", [&dot](CDC& dc) { dc.DrawIcon(10, 12, dot); }},
+        {"text", [](CDC& dc) { dc.TextOut(2, 3, "Freq = 185"); }},
+        {"opaque text", [](CDC& dc) {
+             dc.SetBkMode(OPAQUE);
+             RECT r{1, 1, 30, 18};
+             dc.DrawText("Y = 92", r, DT_LEFT);
+         }},
+        {"text left unclipped", [](CDC& dc) {
+             RECT r{0, 0, 5, 5};
+             dc.DrawText("Period = 5", r, DT_NOCLIP);
+         }},
+    };
+    for (const auto& c : cases) {
+        gdi::Surface before(60, 40, gdi::PixelFromColor(kWhite));
+        for (int y = 0; y < before.Height(); y += 2)
+            before.Row(y)[y % before.Width()] = gdi::PixelFromColor(RGB(1, 2, 3));  // not all one colour
+        gdi::Surface after = before;
+        RECT touched;
+        {
+            CDC dc(after, POINT{7, 5}, 32, 22);
+            dc.SelectObject(&pen);
+            dc.SelectObject(&brush);
+            c.draw(dc);
+            touched = dc.Touched();
+            dc.SelectStockObject(BLACK_PEN);
+            dc.SelectStockObject(WHITE_BRUSH);
+        }
+        int changed = 0;
+        for (int y = 0; y < after.Height(); ++y)
+            for (int x = 0; x < after.Width(); ++x)
+                if (after.Pixel(x, y) != before.Pixel(x, y)) {
+                    ++changed;
+                    EXPECT_TRUE(x >= touched.left && x < touched.right && y >= touched.top && y < touched.bottom)
+                        << c.name << ": (" << x << "," << y << ") changed outside (" << touched.left << ","
+                        << touched.top << ")-(" << touched.right << "," << touched.bottom << ")";
+                }
+        EXPECT_GT(changed, 0) << c.name;
+        // Within the DC's area, and not much more than what changed.
+        EXPECT_TRUE(touched.left >= 7 && touched.top >= 5 && touched.right <= 39 && touched.bottom <= 27) << c.name;
+    }
+    gdi::Surface untouched = White(10, 10);
+    CDC idle(untouched);
+    EXPECT_TRUE(gdi::IsEmpty(idle.Touched()));
+}
