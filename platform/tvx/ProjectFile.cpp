@@ -253,9 +253,17 @@ FileText ReadBounded(const fs::path& path) {
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         file.error = notRegular(info);
     } else {
-        file.text.resize(kMaxProjectFileBytes + 1);
+        // Room for the size the file has now and a byte more, grown while more comes (the file
+        // may be growing), up to one byte past the limit: a project is read without first
+        // clearing a whole megabyte.
+        constexpr std::size_t kLimit = kMaxProjectFileBytes + 1;
+        file.text.resize(std::min<std::size_t>(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1, kLimit));
         std::size_t total = 0;
-        while (total < file.text.size()) {
+        for (;;) {
+            if (total == file.text.size()) {
+                if (total == kLimit) break;
+                file.text.resize(std::min(total * 2, kLimit));
+            }
             const ssize_t got = ::read(fd, file.text.data() + total, file.text.size() - total);
             if (got == 0) break;
             if (got < 0) {

@@ -161,6 +161,36 @@ TEST_F(SoundMouseTest, PlaysThroughTheDiskDriver)
               "fundamental=20.00 rms=0.259\n");
 }
 
+TEST_F(SoundMouseTest, ClosingDoesNotWaitForTheSoundThread)
+{
+    // The disk driver's thread sleeps 0.6 s between buffers; a close waited for on the
+    // caller's thread would hold up the opening (its test of the device) and every stop.
+    m_env.Set("SDL_AUDIODRIVER", "disk");
+    m_env.Set("SDL_DISKAUDIOFILE", (m_dir / "slow.raw").string());
+    m_env.Set("SDL_DISKAUDIODELAY", "600");
+    const auto since = [](std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::string why, error;
+    auto start = std::chrono::steady_clock::now();
+    auto mouse = tvx::OpenSoundMouse(why);
+    EXPECT_LT(since(start), 300) << "opened";
+    auto& sound = static_cast<tvx::SoundMouse&>(*mouse);
+    ASSERT_TRUE(sound.HasSound());
+
+    const auto handle = mouse->CreateEffect(Engine(50000), error);
+    ASSERT_TRUE(handle) << error;
+    ASSERT_TRUE(mouse->StartEffect(*handle, tvx::kUntilStopped, error)) << error;  // waits for the first close
+    EXPECT_TRUE(sound.SoundRunning());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the sound thread is asleep
+    start = std::chrono::steady_clock::now();
+    mouse->StopEffect(*handle);
+    EXPECT_LT(since(start), 300) << "stopped";
+    EXPECT_FALSE(sound.SoundRunning());
+    mouse.reset();  // waits for the last close
+    EXPECT_TRUE(m_messages.empty());
+}
+
 TEST_F(SoundMouseTest, WithoutSoundRunsSilentlyAndSaysSoOnce)
 {
     m_env.Set("SDL_AUDIODRIVER", "zorbo-no-such-driver");

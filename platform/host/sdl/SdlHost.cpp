@@ -147,6 +147,10 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
     // Zorbo takes no text input, so the X input method needs no compose table; reading the
     // locale's table is a tenth of the time to the first frame.
     setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // SDL's video connects to the session bus for an input method (IBus, Fcitx) only. With no
+    // session bus named, D-Bus would fork a dbus-launch to look for one or start one: a quarter
+    // of the time to the first frame, for text input that Zorbo does not take.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     // Only X is there to try; asking Wayland as well would only add its own complaint.
     if (!set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");

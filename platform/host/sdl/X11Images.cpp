@@ -28,9 +28,11 @@ bool After(unsigned int a, unsigned int b)
 // The window's depth when its pixels are 32-bit XRGB in our byte order, else 0.
 int Xrgb32Depth(xcb_connection_t* c, xcb_window_t window)
 {
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
-    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    // Both asked at once: one wait for the server, not two.
+    const xcb_get_window_attributes_cookie_t attributesAsked = xcb_get_window_attributes(c, window);
+    const xcb_get_geometry_cookie_t geometryAsked = xcb_get_geometry(c, window);
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(c, attributesAsked, nullptr);
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, geometryAsked, nullptr);
     bool ok = false;
     if (attributes && geometry) {
         const xcb_setup_t* setup = xcb_get_setup(c);

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 namespace tvx {
 namespace {
 
@@ -28,8 +30,7 @@ SoundMouse::SoundMouse() : m_synth(kSampleRate)
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         m_audioInitialised = true;
         if (OpenAudio()) {
-            SDL_CloseAudioDevice(m_audio);
-            m_audio = 0;
+            CloseAudio();
             m_hasSound = true;
             return;
         }
@@ -39,14 +40,16 @@ SoundMouse::SoundMouse() : m_synth(kSampleRate)
 
 SoundMouse::~SoundMouse()
 {
+    FinishClosing();  // the sound thread reads m_synth
     if (m_audio != 0)
-        SDL_CloseAudioDevice(m_audio);  // waits for the sound thread, which reads m_synth
+        SDL_CloseAudioDevice(m_audio);
     if (m_audioInitialised)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SoundMouse::OpenAudio()
 {
+    FinishClosing();
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
     want.format = AUDIO_S16SYS;
@@ -59,8 +62,23 @@ bool SoundMouse::OpenAudio()
     return m_audio != 0;
 }
 
+void SoundMouse::CloseAudio()
+{
+    // Closing waits for the sound thread to wake and see it, up to a whole buffer of the
+    // device's; the program's thread need not wait with it (at start-up, its first frame).
+    FinishClosing();
+    m_closing = std::thread([device = std::exchange(m_audio, 0)] { SDL_CloseAudioDevice(device); });
+}
+
+void SoundMouse::FinishClosing()
+{
+    if (m_closing.joinable())
+        m_closing.join();
+}
+
 void SoundMouse::NoSound()
 {
+    FinishClosing();
     Report(std::string("no sound: ") + SDL_GetError() + "; the engine runs silently");
     m_hasSound = false;
     if (m_audioInitialised)
@@ -112,8 +130,7 @@ void SoundMouse::UpdateSound()
         SDL_PauseAudioDevice(m_audio, 0);
     } else {
         // Closed rather than paused: a paused device's thread still wakes for every buffer.
-        SDL_CloseAudioDevice(m_audio);
-        m_audio = 0;
+        CloseAudio();
     }
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace tvx {
 
@@ -44,12 +45,16 @@ private:
     // ends on the sound thread; the closing follows at the next call.
     void UpdateSound();
     bool OpenAudio();
+    // Closes the device on a thread of its own; every later use of SDL's audio waits for it.
+    void CloseAudio();
+    void FinishClosing();
     void NoSound();  // says once that there is no sound, and plays silently from now on
 
     Synth m_synth;
     bool m_audioInitialised = false;
     bool m_hasSound = false;
     std::uint32_t m_audio = 0;  // SDL_AudioDeviceID while open, else 0
+    std::thread m_closing;      // the device last closed, while SDL is closing it
 };
 
 // A DeviceFactory that always opens the sound mouse, silent if need be.
