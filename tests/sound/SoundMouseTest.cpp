@@ -163,18 +163,19 @@ TEST_F(SoundMouseTest, PlaysThroughTheDiskDriver)
 
 TEST_F(SoundMouseTest, ClosingDoesNotWaitForTheSoundThread)
 {
-    // The disk driver's thread sleeps 0.6 s between buffers; a close waited for on the
-    // caller's thread would hold up the opening (its test of the device) and every stop.
+    // The disk driver's thread sleeps 1.5 s between buffers; a close waited for on the
+    // caller's thread would hold up the opening (its test of the device) and every stop by up
+    // to that long. Half of it is the limit: far beyond what opening or stopping takes.
     m_env.Set("SDL_AUDIODRIVER", "disk");
     m_env.Set("SDL_DISKAUDIOFILE", (m_dir / "slow.raw").string());
-    m_env.Set("SDL_DISKAUDIODELAY", "600");
+    m_env.Set("SDL_DISKAUDIODELAY", "1500");
     const auto since = [](std::chrono::steady_clock::time_point start) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     };
     std::string why, error;
     auto start = std::chrono::steady_clock::now();
     auto mouse = tvx::OpenSoundMouse(why);
-    EXPECT_LT(since(start), 300) << "opened";
+    EXPECT_LT(since(start), 750) << "opened";
     auto& sound = static_cast<tvx::SoundMouse&>(*mouse);
     ASSERT_TRUE(sound.HasSound());
 
@@ -185,7 +186,7 @@ TEST_F(SoundMouseTest, ClosingDoesNotWaitForTheSoundThread)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the sound thread is asleep
     start = std::chrono::steady_clock::now();
     mouse->StopEffect(*handle);
-    EXPECT_LT(since(start), 300) << "stopped";
+    EXPECT_LT(since(start), 750) << "stopped";
     EXPECT_FALSE(sound.SoundRunning());
     mouse.reset();  // waits for the last close
     EXPECT_TRUE(m_messages.empty());
