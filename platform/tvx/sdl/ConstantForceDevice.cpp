@@ -10,14 +10,6 @@
 #include <chrono>
 
 namespace tvx {
-namespace {
-
-std::string SdlError(const std::string& what)
-{
-    return what + ": " + SDL_GetError();
-}
-
-}  // namespace
 
 ConstantForceDevice::ConstantForceDevice(SDL_Joystick* joystick, SDL_Haptic* haptic,
                                          std::optional<FeedbackPath> forced, Clock clock)

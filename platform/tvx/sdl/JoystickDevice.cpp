@@ -12,12 +12,13 @@
 #include <cstring>
 
 namespace tvx {
-namespace {
 
 std::string SdlError(const std::string& what)
 {
     return what + ": " + SDL_GetError();
 }
+
+namespace {
 
 // A reference on an SDL subsystem for as long as it lives.
 class Subsystem {
@@ -171,7 +172,7 @@ SDL_HapticEffect HapticEffectFor(const EffectParams& params, unsigned int haptic
 }
 
 std::unique_ptr<DeviceBackend> JoystickDevice::Open(int index, std::optional<FeedbackPath> forced, Clock clock,
-                                                    std::string& why)
+                                                    std::string& why, const ThrottleChoice& throttle)
 {
     WatchDevicesWithoutUdev();
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -198,10 +199,17 @@ std::unique_ptr<DeviceBackend> JoystickDevice::Open(int index, std::optional<Fee
             continue;
         }
         Feedback feedback = Probe(joystick, forced);
-        if (feedback.decision.path == FeedbackPath::Constant)
-            return std::make_unique<ConstantForceDevice>(joystick, feedback.haptic, forced, std::move(clock));
-        if (feedback.decision.path != FeedbackPath::None)
-            return std::unique_ptr<JoystickDevice>(new JoystickDevice(joystick, feedback, std::move(clock)));
+        // Each feedback path reads its input through an SdlJoystickInput of its own.
+        if (feedback.decision.path == FeedbackPath::Constant) {
+            auto device = std::make_unique<ConstantForceDevice>(joystick, feedback.haptic, forced, std::move(clock));
+            device->ChooseThrottle(throttle);
+            return device;
+        }
+        if (feedback.decision.path != FeedbackPath::None) {
+            std::unique_ptr<JoystickDevice> device(new JoystickDevice(joystick, feedback, std::move(clock)));
+            device->ChooseThrottle(throttle);
+            return device;
+        }
         if (index >= 0) {
             const char* name = SDL_JoystickName(joystick);
             why = "joystick " + std::to_string(index) + " (\"" + (name ? name : "") + "\") cannot play the engine: " +
@@ -487,14 +495,8 @@ bool JoystickDevice::SendRumble(std::string& error)
 std::unique_ptr<DeviceBackend> OpenJoystickDevice(int index, std::optional<FeedbackPath> forced, std::string& why,
                                                   const ThrottleChoice& throttle)
 {
-    auto device =
-        JoystickDevice::Open(index, forced, [] { return static_cast<std::uint64_t>(SDL_GetTicks64()); }, why);
-    // Each feedback path reads its input through an SdlJoystickInput of its own.
-    if (auto* joystick = dynamic_cast<JoystickDevice*>(device.get()))
-        joystick->ChooseThrottle(throttle);
-    else if (auto* constant = dynamic_cast<ConstantForceDevice*>(device.get()))
-        constant->ChooseThrottle(throttle);
-    return device;
+    return JoystickDevice::Open(index, forced, [] { return static_cast<std::uint64_t>(SDL_GetTicks64()); }, why,
+                                throttle);
 }
 
 void WatchDevicesWithoutUdev()

@@ -20,6 +20,9 @@
 
 namespace tvx {
 
+// "what: " and SDL's last error.
+std::string SdlError(const std::string& what);
+
 // What SDL is given for `params` on a haptic device with `hapticFeatures`.
 SDL_HapticEffect HapticEffectFor(const EffectParams& params, unsigned int hapticFeatures);
 
@@ -36,8 +39,9 @@ public:
     // Opens SDL joystick `index`, or with -1 the first that has force feedback; null, with the
     // reason in `why`, when there is none or it has no force feedback. `forced` is the path
     // TVX_FEEDBACK asks for, if any. A device on the constant path is a ConstantForceDevice.
+    // `throttle` is the control read as the throttle (TVX_THROTTLE).
     static std::unique_ptr<DeviceBackend> Open(int index, std::optional<FeedbackPath> forced, Clock clock,
-                                                std::string& why);
+                                                std::string& why, const ThrottleChoice& throttle = {});
     ~JoystickDevice() override;
 
     int Kind() const override { return 3; }
