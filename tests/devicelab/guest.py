@@ -16,7 +16,14 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # What the guest needs beyond the kernel itself, loaded in this order with their dependencies.
-MODULES = ["virtio", "virtio_pci", "netfs", "fscache", "9pnet", "9pnet_virtio", "9p", "evdev", "uinput"]
+MODULES = ["virtio", "virtio_pci", "netfs", "fscache", "9pnet", "9pnet_virtio", "9p", "evdev", "uinput",
+           # emulated hardware the kernel's own drivers bind to: USB gadgets on a dummy host
+           # controller (configfs HID and FunctionFS) and HID devices made through /dev/uhid
+           "configfs", "dummy_hcd", "libcomposite", "usb_f_hid", "usb_f_fs", "uhid",
+           "usbhid", "hid_generic", "hid_logitech", "hid_playstation", "xpad"]
+
+# Parameters of some of them: two dummy controllers, so that two gadgets can be plugged at once.
+PARAMETERS = {"dummy_hcd": "num=2"}
 
 
 class LabError(Exception):
@@ -76,6 +83,10 @@ def module_order(release):
     return [f"{base}/{p}" for p in order]
 
 
+def module_name(path):
+    return os.path.basename(path).split(".ko")[0].replace("-", "_")
+
+
 def initramfs(release, work):
     target = os.path.join(work, f"initramfs-{release}.cpio")
     stamp = [os.path.getmtime(os.path.join(HERE, "init")), os.path.getmtime(__file__)]
@@ -99,7 +110,7 @@ def initramfs(release, work):
             name = name[:-3]
         else:
             shutil.copy(path, os.path.join(tree, "modules", name))
-        names.append(name)
+        names.append(f"{name} {PARAMETERS.get(module_name(path), '')}".strip())
     with open(os.path.join(tree, "modules.order"), "w") as f:
         f.write("\n".join(names) + "\n")
     files = subprocess.run(["find", "."], cwd=tree, capture_output=True, text=True, check=True).stdout

@@ -3,11 +3,13 @@
 
     lab.py BUILD_DIR [SCENARIO...]
 
-Boots Debian's kernel once (guest.py), plays the scenarios there against emulated uinput
-devices (scenarios), judges what each device received against Zorbo's trace (check.py) and
+Boots Debian's kernel once (guest.py), plays the scenarios there against emulated devices
+(scenarios, cases/*.sh), judges what each device received against Zorbo's trace (check.py) and
 ends with "N passed, N failed". Exit status 0 only when every scenario passed.
 """
 
+import glob
+import importlib
 import os
 import re
 import subprocess
@@ -22,9 +24,17 @@ sys.path.insert(0, HERE)
 import check  # noqa: E402
 import guest  # noqa: E402
 
+# The scenarios on the kernel's own drivers: each check_DRIVER.py next to this file names its
+# scenarios and their judges in JUDGES ({name: judge(record) -> faults}); its cases/DRIVER.sh
+# plays them in the guest.
+DRIVER_JUDGES = {}
+for _module in sorted(glob.glob(os.path.join(HERE, "check_*.py"))):
+    DRIVER_JUDGES.update(importlib.import_module(os.path.basename(_module)[:-3]).JUDGES)
+
 # In the order they run: the ones with udevd last, as once started it stays.
 SCENARIOS = ["wheel", "pad", "memless-pad", "constant-wheel", "replug", "unplugged-exit", "unprivileged",
-             "pad-trigger", "wheel-pedal", "rev-lights", "constant-rev-lights", "constant-replug", "replug-udev"]
+             "pad-trigger", "wheel-pedal", "rev-lights", "constant-rev-lights", "constant-replug"] + \
+            list(DRIVER_JUDGES) + ["replug-udev"]
 
 
 def lost_reference(build, work):
@@ -64,6 +74,8 @@ def judge(name, record, build, work):
         return check.check_rev_lights(record)
     if name == "constant-replug":
         return check.check_constant_replug(record)
+    if name in DRIVER_JUDGES:
+        return DRIVER_JUDGES[name](record)
     return [f"no check for {name}"]
 
 
