@@ -207,7 +207,8 @@ def check_rumble(record):
     return faults
 
 
-UPDATE_US = 2000      # ConstantLevels::kIntervalUs: the constant-force path's update grid
+UPDATE_US = 4000      # ConstantLevels::kIntervalUs: the constant-force path's update grid
+LATE_TICKS = -(-10_000 // UPDATE_US)  # how many ticks late a level may arrive: 10 ms
 SETTLE_MS = 150       # after a traced change: the next rev tick, the glide and the change itself
 
 
@@ -247,7 +248,8 @@ def runs(events):
 def frequency(levels):
     """Hz from the median time between rising zero crossings (interpolated in time), counting
     only the periods the device was updated through: no gap between levels longer than a fifth
-    of the interval, which could hide a crossing. A busy virtual machine stalls the update
+    of the interval or one and a half update ticks, whichever is longer, which could hide a
+    crossing. A busy virtual machine stalls the update
     thread now and then; the device is then not told anything, which is no fault of the wave."""
     crossings = []
     for i, ((t0, a), (t1, b)) in enumerate(zip(levels, levels[1:])):
@@ -256,7 +258,7 @@ def frequency(levels):
     intervals = []
     for (c0, i0), (c1, i1) in zip(crossings, crossings[1:]):
         gap = max(levels[j + 1][0] - levels[j][0] for j in range(i0, i1 + 1))
-        if gap <= (c1 - c0) / 5:
+        if gap <= max((c1 - c0) / 5, 1.5 * UPDATE_US):
             intervals.append(c1 - c0)
     if len(intervals) < 3:
         return None
@@ -281,7 +283,7 @@ def amplitude(levels, period_ms, grid_us):
 
     A level is never sent before its tick and may arrive late (the thread woke late, the kernel
     handed it over late; a busy virtual machine makes that milliseconds), so its tick is the one
-    its arrival rounds down to or one of the five before (10 ms). Each level takes whichever of them
+    its arrival rounds down to or one of those in the 10 ms before. Each level takes whichever of them
     the sine fitted so far explains best, and levels that no tick explains are left out."""
     w = 2 * math.pi * UPDATE_US / (period_ms * 1000)
     latest = [(int((t - grid_us) // UPDATE_US), x) for t, x in levels]
@@ -292,7 +294,7 @@ def amplitude(levels, period_ms, grid_us):
         def off(k, x):
             return abs(x - a * math.cos(w * k) - b * math.sin(w * k))
 
-        points = [min(((k - d, x) for d in range(6)), key=lambda p: off(*p)) for k, x in latest]
+        points = [min(((k - d, x) for d in range(1 + LATE_TICKS)), key=lambda p: off(*p)) for k, x in latest]
         residuals = sorted(off(k, x) for k, x in points)
         limit = max(3 * residuals[len(residuals) // 2], 2)
         points = [(k, x) for k, x in points if off(k, x) <= limit]

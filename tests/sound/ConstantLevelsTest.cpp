@@ -117,7 +117,7 @@ TEST(ConstantLevels, ZeroOnceStoppedAndFromTheStartAgain)
     levels.Restart();
     levels.Voices().Start(engine, tvx::kUntilStopped);
     EXPECT_EQ(levels.LevelAt(0), 0) << "a start begins at the wave's centre";
-    EXPECT_EQ(levels.LevelAt(1), ForceLevel(10000 * std::sin(2 * std::numbers::pi * 2000 / 20000)));
+    EXPECT_EQ(levels.LevelAt(1), ForceLevel(10000 * std::sin(2 * std::numbers::pi * ConstantLevels::kIntervalUs / 20000.0)));
 }
 
 TEST(ConstantLevels, BeyondFullScaleIsClipped)

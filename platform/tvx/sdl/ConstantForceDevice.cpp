@@ -238,6 +238,7 @@ void ConstantForceDevice::Send(Sint16 level)
             Fail("the joystick refused a new level");
             return;
         }
+        m_settle.Updated();
         m_sent = level;
     }
     if (!m_running) {
@@ -255,6 +256,7 @@ void ConstantForceDevice::Silence()
     if (!m_haptic || m_hapticId < 0 || !m_running)
         return;
     Send(0);
+    m_settle.Wait();
     if (SDL_HapticStopEffect(m_haptic, m_hapticId) != 0)
         Fail("the joystick did not stop the effect");
     m_running = false;

@@ -10,8 +10,9 @@
 // and losing the device happen on the program's thread under the device lock, which the update
 // thread holds for one update at a time.
 //
-// When nothing plays any more the update thread sets the level to 0 and then stops the effect;
-// the last DestroyEffect and the destructor do the same before erasing it. Gain and autocentre
+// When nothing plays any more the update thread sets the level to 0, waits until the driver has
+// sent it (StopAfterSettle) and then stops the effect; the last DestroyEffect and the destructor
+// do the same before erasing it. Gain and autocentre
 // are left as the user set them. The wheel's rev lights, if it has any, follow the gauge while
 // the engine plays, as on the periodic path.
 
@@ -20,6 +21,7 @@
 #include "tvx/sdl/FeedbackChoice.h"
 #include "tvx/sdl/RevLights.h"
 #include "tvx/sdl/SdlJoystickInput.h"
+#include "tvx/sdl/StopAfterSettle.h"
 
 #include <SDL.h>
 
@@ -84,6 +86,7 @@ private:
     int m_hapticId = -1;
     bool m_running = false;     // the device's effect plays
     Sint16 m_sent = 0;          // its level
+    StopAfterSettle m_settle;   // when the level was last sent
     bool m_finiteOnly = false;  // the device refused an infinite length
     bool m_failing = false;     // the last call on the device failed; said once
 

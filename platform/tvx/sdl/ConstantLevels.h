@@ -15,10 +15,12 @@ namespace tvx {
 
 class ConstantLevels {
 public:
-    // 2 ms (500 updates a second): at least 7 updates in the shortest period the engine plays
-    // (14 ms at full throttle), and well within what the kernel's force-feedback core and the
-    // wheels' USB reports take (tests/devicelab measures it).
-    static constexpr std::uint32_t kIntervalUs = 2000;
+    // 4 ms (250 updates a second): the most the common wheels' driver passes on. Its memless
+    // layer sends at most one update a jiffy (4 ms on Debian's kernel) and drops the ones in
+    // between; a faster stream costs CPU and reaches no wheel. 3.5 updates fall in the shortest
+    // period a wheel plays (14 ms at full throttle), enough to keep its frequency; a PID wheel's
+    // USB queue takes it without overflowing (tests/devicelab measures both).
+    static constexpr std::uint32_t kIntervalUs = 4000;
 
     // `intervalUs` divides a second.
     explicit ConstantLevels(std::uint32_t intervalUs = kIntervalUs);

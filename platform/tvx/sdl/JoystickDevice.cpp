@@ -293,8 +293,10 @@ void JoystickDevice::StopEffect(EffectHandle handle)
     if (m_path == FeedbackPath::Rumble) {
         if (!SendRumble(error))
             Report("the gamepad did not stop rumbling: " + error);
-    } else if (m_haptic && effect.hapticId >= 0 && SDL_HapticStopEffect(m_haptic, effect.hapticId) != 0) {
-        Report(SdlError("the joystick did not stop an effect"));
+    } else if (m_haptic && effect.hapticId >= 0) {
+        m_settle.Wait();
+        if (SDL_HapticStopEffect(m_haptic, effect.hapticId) != 0)
+            Report(SdlError("the joystick did not stop an effect"));
     }
     m_revLights.Follow(AnyPlaying());
 }
@@ -309,8 +311,10 @@ bool JoystickDevice::ChangeEffect(EffectHandle handle, const EffectParams& param
 void JoystickDevice::DestroyEffect(EffectHandle handle)
 {
     auto it = m_effects.find(handle);
-    if (m_haptic && it->second.hapticId >= 0)
+    if (m_haptic && it->second.hapticId >= 0) {
+        m_settle.Wait();  // the erase stops it: the same wait as a stop
         SDL_HapticDestroyEffect(m_haptic, it->second.hapticId);
+    }
     m_effects.erase(it);
     std::string error;
     if (m_path == FeedbackPath::Rumble && !SendRumble(error))
@@ -386,6 +390,7 @@ void JoystickDevice::ReleaseHaptic()
 {
     if (!m_haptic)
         return;
+    m_settle.Wait();
     for (auto& [handle, effect] : m_effects) {
         if (effect.hapticId >= 0)
             SDL_HapticDestroyEffect(m_haptic, effect.hapticId);
@@ -448,6 +453,7 @@ bool JoystickDevice::Update(Effect& effect, std::string& error)
             error = SdlError("the joystick refused the change");
             return false;
         }
+        m_settle.Updated();
         effect.sent = wanted;
         return true;
     }

@@ -10,6 +10,7 @@
 #include "tvx/sdl/RevLights.h"
 #include "tvx/sdl/RumbleMapping.h"
 #include "tvx/sdl/SdlJoystickInput.h"
+#include "tvx/sdl/StopAfterSettle.h"
 
 #include <SDL.h>
 
@@ -105,6 +106,7 @@ private:
     std::uint64_t m_rumbleSentMs = 0;
     bool m_refreshFailed = false;  // reported once until a refresh succeeds
     bool m_finiteOnly = false;     // the device refused an infinite length once
+    StopAfterSettle m_settle;      // the last in-place update, which a stop must not follow at once
     JoystickRevLights m_revLights;
 };
 
