@@ -47,6 +47,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdarg.h>
+#include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -173,9 +174,9 @@ static long long inputs_sent;
 /* The pad's address, as the pairing report carries it (least significant byte first). */
 static const uint8_t pad_address[6] = {0xe6, 0x0c, 0x00, 0x5a, 0x00, 0x02};
 
-static void send_event(const struct uhid_event *ev)
+static void send_event(const struct uhid_event *ev, size_t size)
 {
-    if (write(uhid, ev, sizeof *ev) != (ssize_t)sizeof *ev)
+    if (write(uhid, ev, size) != (ssize_t)size)
         note("fault what=uhid-write errno=%d", errno);
 }
 
@@ -211,7 +212,8 @@ static void send_input(void)
         fill_state(r + 1, now_us());
         ev.u.input2.size = 64;
     }
-    send_event(&ev);
+    /* Only as much as the report: 250 times a second, the whole event would be 4 KiB each. */
+    send_event(&ev, offsetof(struct uhid_event, u.input2.data) + ev.u.input2.size);
     ++inputs_sent;
 }
 
@@ -268,7 +270,7 @@ static void answer_get_report(const struct uhid_get_report_req *req)
         ev.u.get_report_reply.size = (uint16_t)size;
         note("feature id=0x%02x size=%zu", req->rnum, size);
     }
-    send_event(&ev);
+    send_event(&ev, sizeof ev);
 }
 
 /* --- output reports */
@@ -372,7 +374,7 @@ static void unplug(void)
     struct uhid_event ev;
     memset(&ev, 0, sizeof ev);
     ev.type = UHID_DESTROY;
-    send_event(&ev);
+    send_event(&ev, sizeof ev);
     close(uhid);
     uhid = -1;
     opened = 0;
@@ -399,7 +401,7 @@ static void serve(void)
             memset(&reply, 0, sizeof reply);
             reply.type = UHID_SET_REPORT_REPLY;
             reply.u.set_report_reply.id = ev.u.set_report.id;
-            send_event(&reply);
+            send_event(&reply, sizeof reply);
             break;
         }
         default: note("event type=%u", ev.type); break;
