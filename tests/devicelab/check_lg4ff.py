@@ -6,6 +6,7 @@ gain, and sends `13 00` (the slot stopped) for a level that rounds to none; ff-m
 at most one update a jiffy (4 ms). Both are silence: `force level=0` and `stop`.
 """
 
+import collections
 import math
 import os
 
@@ -85,7 +86,10 @@ def amplitude(levels, period_ms):
     of its step."""
     period_us = period_ms * 1000
     n = period_us // math.gcd(period_us, check.UPDATE_US)
-    seen = sorted({x + 0.5 for _, x in levels})
+    # A byte seen once or twice is from the stretch's edge (the clocks meet to a few ms), not
+    # from the lattice, whose bytes come round every period.
+    counts = collections.Counter(x for _, x in levels)
+    seen = sorted(x + 0.5 for x, count in counts.items() if count >= max(3, len(levels) / n / 4))
     if n < 3 or len(seen) < 3:
         return None
     top, bottom = seen[-1], seen[0]
@@ -328,6 +332,11 @@ def judge_rev_lights(record):
     return faults
 
 
+def leds_before(evs, until):
+    masks = [int(f["mask"]) for us, what, f in evs if what == "out" and f.get("cmd") == "leds" and us < until]
+    return masks[-1] if masks else 0
+
+
 def judge_killed(record):
     """A measurement: Zorbo killed outright 20 times while the engine ran. Whether the wheel was
     left pushing each time is recorded (the file `killed`) and printed; only a scenario that did
@@ -339,7 +348,10 @@ def judge_killed(record):
         return [f"only {len(done)} of 20 rounds were played: {check.read(os.path.join(record, 'notes')).strip()}"]
     _, pushing = stop_faults(evs, done)
     played = [n for n in range(1, 21) if force_levels(evs, marks(evs, f"round-{n}")[0], marks(evs, f"killed-{n}")[0])]
-    line = f"left pushing {pushing} of 20 (the engine reached the wheel in {len(played)} rounds)"
+    # The rev lights have no one to put them out either: Zorbo's next start does.
+    lit = sum(1 for _, us in done if leds_before(evs, us))
+    line = f"left pushing {pushing} of 20, rev lights left lit {lit} of 20 " \
+           f"(the engine reached the wheel in {len(played)} rounds)"
     with open(os.path.join(record, "killed"), "w") as f:
         f.write(line + "\n")
     print(f"    g29-killed: {line}")

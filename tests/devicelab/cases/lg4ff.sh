@@ -162,8 +162,9 @@ case_g27() {
     end_wheel
 }
 
-# Zorbo killed outright while the engine runs, 20 times: its closed descriptor erases the
-# effect on the same path as a stop. Each round is marked, and "after-N" once it has settled.
+# Zorbo killed outright while the engine runs, 20 times, 1 to 3 s after Ignition: its closed
+# descriptor erases the effect on the same path as a stop. Each round is marked, and "after-N"
+# once it has settled. Zorbo's start takes most of each round.
 case_g29_killed() {
     wheel g29 || return
     local round
@@ -171,15 +172,14 @@ case_g29_killed() {
         mark "round-$round"
         zorbo
         main=$(lg_window G29) || break
-        sleep 0.3
         ignite
         pedal $floor
-        sleep "$(awk -v s="$RANDOM" 'BEGIN { srand(s); printf "%.2f", 1 + 2 * rand() }')"
+        sleep "$(awk -v s="$RANDOM" 'BEGIN { srand(s); printf "%.2f", 0.5 + 2 * rand() }')"
         mark "killed-$round"
         kill -KILL "$(xdotool getwindowpid "$main")"
         wait_exit
         pedal $released
-        sleep 0.5
+        sleep 0.2
         mark "after-$round"
         mv "$dir/trace" "$dir/trace-$round"
     done
