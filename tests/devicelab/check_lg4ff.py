@@ -94,7 +94,10 @@ def amplitude(levels, period_ms):
         return None
     top, bottom = seen[-1], seen[0]
     best = None
-    for i in range(100):  # the lattice's offset, across one step
+    # Updates faster than the jiffy reach the wheel one in two: then it may see every other
+    # phase only, a lattice of half as many.
+    lattices = [n] + ([n // 2] if n % 2 == 0 and n >= 6 else [])
+    for n, i in ((n, i) for n in lattices for i in range(100)):  # the lattice's offset, across one step
         lattice = [math.sin(2 * math.pi * (j + i / 100) / n) for j in range(n)]
         high, low = max(lattice), min(lattice)
         a = (top - bottom) / (high - low)
