@@ -40,51 +40,21 @@
  *   axis code= value= byte=    button code= value=      (a change the control asked for)
  */
 #define _GNU_SOURCE
+#include "labdev.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/input-event-codes.h>
 #include <linux/uhid.h>
 #include <poll.h>
-#include <signal.h>
-#include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #define INPUT_MS 4
-
-static FILE *logfile;
-static struct timespec started;
-
-static long long now_us(void)
-{
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (now.tv_sec - started.tv_sec) * 1000000LL + (now.tv_nsec - started.tv_nsec) / 1000;
-}
-
-static void note(const char *format, ...)
-{
-    long long us = now_us();
-    fprintf(logfile, "%lld ", us / 1000);
-    va_list args;
-    va_start(args, format);
-    vfprintf(logfile, format, args);
-    va_end(args);
-    fprintf(logfile, " us=%lld\n", us);
-    fflush(logfile);
-}
-
-static void die(const char *what)
-{
-    fprintf(stderr, "dualsensedev: %s: %s\n", what, strerror(errno));
-    exit(1);
-}
 
 /* --- the pad's report descriptors, as public dumps of the real pad show them */
 
@@ -204,12 +174,12 @@ static void send_input(void)
     if (bluetooth) {
         r[0] = 0x31;
         r[1] = (uint8_t)(counter << 4);
-        fill_state(r + 2, now_us());
+        fill_state(r + 2, lab_now_us());
         seal(CRC_INPUT, r, 78);
         ev.u.input2.size = 78;
     } else {
         r[0] = 0x01;
-        fill_state(r + 1, now_us());
+        fill_state(r + 1, lab_now_us());
         ev.u.input2.size = 64;
     }
     /* Only as much as the report: 250 times a second, the whole event would be 4 KiB each. */
@@ -275,12 +245,6 @@ static void answer_get_report(const struct uhid_get_report_req *req)
 
 /* --- output reports */
 
-static void hex(char *out, const uint8_t *data, size_t size)
-{
-    for (size_t i = 0; i < size; ++i)
-        out += sprintf(out, i ? ",%02x" : "%02x", data[i]);
-}
-
 /* Where an output report's 47 bytes of settings start. The driver's Bluetooth report is 0x31,
  * sequence in the high nibble, tag 0x10, the settings, zeros and a CRC32; SDL's own driver (when
  * it takes the pad through hidraw) writes 0x31, 0x02, the settings, zeros and a CRC32, or a
@@ -306,7 +270,7 @@ static int all_zero(const uint8_t *data, size_t size)
 static void decode_output(const uint8_t *data, size_t size)
 {
     char raw[3 * 4096 + 1];
-    hex(raw, data, size);
+    hex_bytes(data, size, raw, sizeof raw);
     size_t at = size ? settings_offset(data, size) : 0;
     if (at == 0) {
         note("fault what=output-unknown id=0x%02x size=%zu", size ? data[0] : 0, size);
@@ -395,7 +359,7 @@ static void serve(void)
         case UHID_GET_REPORT: answer_get_report(&ev.u.get_report); break;
         case UHID_SET_REPORT: {
             char raw[3 * 4096 + 1];
-            hex(raw, ev.u.set_report.data, ev.u.set_report.size);
+            hex_bytes(ev.u.set_report.data, ev.u.set_report.size, raw, sizeof raw);
             note("set-report id=0x%02x size=%u bytes=%s", ev.u.set_report.rnum, ev.u.set_report.size, raw);
             struct uhid_event reply;
             memset(&reply, 0, sizeof reply);
@@ -418,7 +382,7 @@ static const struct { int code; int byte; int bit; } button_bits[] = {
 };
 
 /* Returns whether the state changed. */
-static int command(const char *line)
+static int command(char *line)
 {
     int code, value;
     if (sscanf(line, "axis %d %d", &code, &value) == 2) {
@@ -466,25 +430,15 @@ int main(int argc, char **argv)
         return 2;
     }
     bluetooth = strcmp(argv[1], "bt") == 0;
-    clock_gettime(CLOCK_MONOTONIC, &started);
-    logfile = fopen(argv[2], "w");
-    if (!logfile)
-        die(argv[2]);
-    if (mkfifo(argv[3], 0600) < 0 && errno != EEXIST)
-        die(argv[3]);
-    int control = open(argv[3], O_RDWR | O_NONBLOCK | O_CLOEXEC);  /* RDWR: never at end of file */
-    if (control < 0)
-        die(argv[3]);
-    signal(SIGPIPE, SIG_IGN);
+    lab_log_open(argv[2]);
+    int control = lab_control_open(argv[3]);
 
     plug();
-    char pending[4096];
-    size_t have = 0;
     long long next_input = 0;
     for (;;) {
         int timeout = -1;
         if (uhid >= 0 && opened) {
-            long long left = next_input - now_us();
+            long long left = next_input - lab_now_us();
             timeout = left <= 0 ? 0 : (int)((left + 999) / 1000);
         }
         struct pollfd fds[2] = {{control, POLLIN, 0}, {uhid, POLLIN, 0}};
@@ -493,26 +447,11 @@ int main(int argc, char **argv)
         if (uhid >= 0 && (fds[1].revents & POLLIN))
             serve();
         int changed = 0;
-        if (fds[0].revents & POLLIN) {
-            ssize_t n = read(control, pending + have, sizeof pending - 1 - have);
-            if (n > 0) {
-                have += (size_t)n;
-                pending[have] = 0;
-                char *line;
-                while ((line = memchr(pending, '\n', have)) != NULL) {
-                    *line = 0;
-                    changed |= command(pending);
-                    size_t used = (size_t)(line - pending) + 1;
-                    memmove(pending, pending + used, have - used);
-                    have -= used;
-                }
-                if (have == sizeof pending - 1)
-                    have = 0;  /* a line longer than any command: drop it */
-            }
-        }
-        if (uhid >= 0 && opened && (changed || now_us() >= next_input)) {
+        if (fds[0].revents & POLLIN)
+            changed = lab_control_lines(control, command);
+        if (uhid >= 0 && opened && (changed || lab_now_us() >= next_input)) {
             send_input();
-            next_input = now_us() + INPUT_MS * 1000LL;
+            next_input = lab_now_us() + INPUT_MS * 1000LL;
         }
     }
 }

@@ -29,49 +29,17 @@
  * attack_level=, fade_length=, fade_level= (the last four for periodic and constant).
  */
 #define _GNU_SOURCE
+#include "labdev.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/uinput.h>
 #include <poll.h>
-#include <signal.h>
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
-
-static FILE *logfile;
-static struct timespec started;
-static long long flushed_us;
-/* A constant force updated in place hundreds of times a second is logged without a flush per
- * line, which in the lab's virtual machine would cost more than the update itself. */
-static int buffered;
-
-static void note(const char *format, ...)
-{
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    long long us = (now.tv_sec - started.tv_sec) * 1000000LL + (now.tv_nsec - started.tv_nsec) / 1000;
-    fprintf(logfile, "%lld ", us / 1000);
-    va_list args;
-    va_start(args, format);
-    vfprintf(logfile, format, args);
-    va_end(args);
-    fprintf(logfile, " us=%lld\n", us);
-    if (!buffered || us - flushed_us >= 100000) {
-        fflush(logfile);
-        flushed_us = us;
-    }
-}
-
-static void die(const char *what)
-{
-    fprintf(stderr, "ffdev: %s: %s\n", what, strerror(errno));
-    exit(1);
-}
 
 static void ioctl_or_die(int fd, unsigned long request, long arg, const char *what)
 {
@@ -234,9 +202,12 @@ static void serve(int fd)
                 note("upload-failed errno=%d", errno);
                 continue;
             }
-            buffered = up.effect.type == FF_CONSTANT && up.old.type != 0;
+            /* A constant force updated in place hundreds of times a second is logged without a
+             * flush per line, which in the lab's virtual machine would cost more than the update
+             * itself. */
+            lab_log_buffered(up.effect.type == FF_CONSTANT && up.old.type != 0);
             note_effect("upload", &up.effect, up.old.type != 0);
-            buffered = 0;
+            lab_log_buffered(0);
             up.retval = 0;
             if (ioctl(fd, UI_END_FF_UPLOAD, &up) < 0)
                 note("upload-end-failed errno=%d", errno);
@@ -275,13 +246,44 @@ static void emit(int fd, int type, int code, int value)
         note("write-failed errno=%d", errno);
 }
 
+static const struct kind *kind;
+static int device = -1;
+
+static void unplug(void)
+{
+    serve(device);
+    ioctl(device, UI_DEV_DESTROY);
+    close(device);
+    device = -1;
+    note("unplugged");
+}
+
+static int command(char *line)
+{
+    int code, value;
+    if (sscanf(line, "axis %d %d", &code, &value) == 2 && device >= 0) {
+        emit(device, EV_ABS, code, value);
+        emit(device, EV_SYN, SYN_REPORT, 0);
+        note("axis code=%d value=%d", code, value);
+    } else if (strcmp(line, "unplug") == 0 && device >= 0) {
+        unplug();
+    } else if (strcmp(line, "plug") == 0 && device < 0) {
+        device = create_device(kind);
+        note("plugged");
+    } else if (strcmp(line, "quit") == 0) {
+        if (device >= 0)
+            unplug();
+        exit(0);
+    }
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 4) {
         fprintf(stderr, "usage: ffdev wheel|pad|memless-pad|constant-wheel|pedal-wheel LOG CONTROL\n");
         return 2;
     }
-    const struct kind *kind = NULL;
     for (size_t i = 0; i < sizeof kinds / sizeof *kinds; ++i)
         if (strcmp(argv[1], kinds[i].name) == 0)
             kind = &kinds[i];
@@ -289,65 +291,18 @@ int main(int argc, char **argv)
         fprintf(stderr, "ffdev: no device kind \"%s\"\n", argv[1]);
         return 2;
     }
-    clock_gettime(CLOCK_MONOTONIC, &started);
-    logfile = fopen(argv[2], "w");
-    if (!logfile)
-        die(argv[2]);
-    if (mkfifo(argv[3], 0600) < 0 && errno != EEXIST)
-        die(argv[3]);
-    int control = open(argv[3], O_RDWR | O_NONBLOCK | O_CLOEXEC);  /* RDWR: never at end of file */
-    if (control < 0)
-        die(argv[3]);
-    signal(SIGPIPE, SIG_IGN);
+    lab_log_open(argv[2]);
+    int control = lab_control_open(argv[3]);
 
-    int fd = create_device(kind);
+    device = create_device(kind);
     note("plugged");
-    char pending[4096];
-    size_t have = 0;
     for (;;) {
-        struct pollfd fds[2] = {{control, POLLIN, 0}, {fd, POLLIN, 0}};
-        if (poll(fds, fd >= 0 ? 2 : 1, -1) < 0 && errno != EINTR)
+        struct pollfd fds[2] = {{control, POLLIN, 0}, {device, POLLIN, 0}};
+        if (poll(fds, device >= 0 ? 2 : 1, -1) < 0 && errno != EINTR)
             die("poll");
-        if (fd >= 0 && (fds[1].revents & POLLIN))
-            serve(fd);
-        if (!(fds[0].revents & POLLIN))
-            continue;
-        ssize_t n = read(control, pending + have, sizeof pending - 1 - have);
-        if (n <= 0)
-            continue;
-        have += (size_t)n;
-        pending[have] = 0;
-        char *line;
-        while ((line = memchr(pending, '\n', have)) != NULL) {
-            *line = 0;
-            int code, value;
-            if (sscanf(pending, "axis %d %d", &code, &value) == 2 && fd >= 0) {
-                emit(fd, EV_ABS, code, value);
-                emit(fd, EV_SYN, SYN_REPORT, 0);
-                note("axis code=%d value=%d", code, value);
-            } else if (strcmp(pending, "unplug") == 0 && fd >= 0) {
-                serve(fd);
-                ioctl(fd, UI_DEV_DESTROY);
-                close(fd);
-                fd = -1;
-                note("unplugged");
-            } else if (strcmp(pending, "plug") == 0 && fd < 0) {
-                fd = create_device(kind);
-                note("plugged");
-            } else if (strcmp(pending, "quit") == 0) {
-                if (fd >= 0) {
-                    serve(fd);
-                    ioctl(fd, UI_DEV_DESTROY);
-                    close(fd);
-                    note("unplugged");
-                }
-                return 0;
-            }
-            size_t used = (size_t)(line - pending) + 1;
-            memmove(pending, pending + used, have - used);
-            have -= used;
-        }
-        if (have == sizeof pending - 1)
-            have = 0;  /* a line longer than any command: drop it */
+        if (device >= 0 && (fds[1].revents & POLLIN))
+            serve(device);
+        if (fds[0].revents & POLLIN)
+            lab_control_lines(control, command);
     }
 }

@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/usb/functionfs.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdarg.h>
@@ -14,53 +15,9 @@
 #include <string.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #define GADGETS "/sys/kernel/config/usb_gadget"
-
-static FILE *logfile;
-static struct timespec started;
-static pthread_mutex_t log_lock = PTHREAD_MUTEX_INITIALIZER;
-
-void ffs_log_open(const char *path)
-{
-    clock_gettime(CLOCK_MONOTONIC, &started);
-    logfile = fopen(path, "w");
-    if (!logfile)
-        die(path);
-}
-
-void note(const char *format, ...)
-{
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    long long us = (now.tv_sec - started.tv_sec) * 1000000LL + (now.tv_nsec - started.tv_nsec) / 1000;
-    pthread_mutex_lock(&log_lock);
-    fprintf(logfile, "%lld ", us / 1000);
-    va_list args;
-    va_start(args, format);
-    vfprintf(logfile, format, args);
-    va_end(args);
-    fprintf(logfile, " us=%lld\n", us);
-    fflush(logfile);
-    pthread_mutex_unlock(&log_lock);
-}
-
-void die(const char *what)
-{
-    fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, what, strerror(errno));
-    exit(1);
-}
-
-const char *hex_bytes(const unsigned char *data, size_t size, char *out, size_t room)
-{
-    size_t used = 0;
-    out[0] = 0;
-    for (size_t i = 0; i < size && used + 4 < room; ++i)
-        used += (size_t)snprintf(out + used, room - used, i ? ",%02x" : "%02x", data[i]);
-    return out;
-}
 
 /* --- configfs */
 
@@ -212,7 +169,7 @@ static void write_descriptors(struct ffs_gadget *g)
         die("ep0 strings");
 }
 
-void ffs_gadget_create(struct ffs_gadget *g)
+static void ffs_gadget_create(struct ffs_gadget *g)
 {
     g->ep0 = g->ep_in = g->ep_out = -1;
     g->plugged = 0;
@@ -232,21 +189,7 @@ void ffs_gadget_create(struct ffs_gadget *g)
 
 /* --- plugging */
 
-static void write_udc(const struct ffs_gadget *g, const char *udc)
-{
-    char path[300];
-    snprintf(path, sizeof path, GADGETS "/%s/UDC", g->name);
-    int fd = open(path, O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        die(path);
-    ssize_t n = write(fd, udc, strlen(udc));
-    int saved = errno;
-    close(fd);
-    errno = saved;
-    if (n < 0)
-        die(path);
-}
-
+/* Writes UDC (a controller's name, or "\n" for none): 0, or -1 with errno set. */
 static int try_udc(const struct ffs_gadget *g, const char *udc)
 {
     char path[300];
@@ -255,11 +198,13 @@ static int try_udc(const struct ffs_gadget *g, const char *udc)
     if (fd < 0)
         return -1;
     ssize_t n = write(fd, udc, strlen(udc));
+    int saved = errno;
     close(fd);
+    errno = saved;
     return n < 0 ? -1 : 0;
 }
 
-int ffs_gadget_plug(struct ffs_gadget *g)
+static int ffs_gadget_plug(struct ffs_gadget *g)
 {
     if (g->udc[0] && try_udc(g, g->udc) == 0)
         return 0;
@@ -281,9 +226,10 @@ int ffs_gadget_plug(struct ffs_gadget *g)
     return -1;
 }
 
-void ffs_gadget_unplug(struct ffs_gadget *g)
+static void ffs_gadget_unplug(struct ffs_gadget *g)
 {
-    write_udc(g, "\n");
+    if (try_udc(g, "\n") < 0)
+        die("unbinding the UDC");
     g->plugged = 0;
 }
 
@@ -384,13 +330,13 @@ static void open_endpoints(struct ffs_gadget *g)
     }
 }
 
-const char *ffs_event_name(int type)
+static const char *ffs_event_name(int type)
 {
     static const char *names[] = {"bind", "unbind", "enable", "disable", "setup", "suspend", "resume"};
     return type >= 0 && type < (int)(sizeof names / sizeof *names) ? names[type] : "unknown";
 }
 
-int ffs_gadget_event(struct ffs_gadget *g, struct usb_ctrlrequest *setup)
+static int ffs_gadget_event(struct ffs_gadget *g, struct usb_ctrlrequest *setup)
 {
     struct usb_functionfs_event event;
     ssize_t n = read(g->ep0, &event, sizeof event);
@@ -419,6 +365,8 @@ ssize_t ffs_receive(struct ffs_gadget *g, void *data, size_t size)
 
 void ffs_stall(struct ffs_gadget *g, const struct usb_ctrlrequest *setup)
 {
+    note("setup request=stalled type=0x%02x request=0x%02x value=0x%04x length=%u", setup->bRequestType,
+         setup->bRequest, setup->wValue, setup->wLength);
     /* The wrong direction for the request stalls it. */
     unsigned char byte;
     if (setup->bRequestType & USB_DIR_IN)
@@ -427,7 +375,7 @@ void ffs_stall(struct ffs_gadget *g, const struct usb_ctrlrequest *setup)
         (void)!write(g->ep0, &byte, 0);
 }
 
-void ffs_gadget_destroy(struct ffs_gadget *g)
+static void ffs_gadget_destroy(struct ffs_gadget *g)
 {
     if (g->plugged || g->udc[0])
         try_udc(g, "\n");
@@ -453,35 +401,73 @@ void ffs_gadget_destroy(struct ffs_gadget *g)
     unconfigure(g);
 }
 
-/* --- the control FIFO */
+/* --- the program */
 
-int ffs_control_open(const char *path)
+static struct ffs_gadget *running;
+static int quit;
+
+static int command(char *line)
 {
-    if (mkfifo(path, 0600) < 0 && errno != EEXIST)
-        die(path);
-    int fd = open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);  /* RDWR: never at end of file */
-    if (fd < 0)
-        die(path);
-    signal(SIGPIPE, SIG_IGN);
-    return fd;
+    struct ffs_gadget *g = running;
+    if (g->on_command && g->on_command(line))
+        return 0;
+    if (strncmp(line, "mark ", 5) == 0) {
+        note("mark label=%s", line + 5);
+    } else if (strcmp(line, "unplug") == 0 && g->plugged) {
+        ffs_gadget_unplug(g);
+        note("unplugged");
+    } else if (strcmp(line, "plug") == 0 && !g->plugged) {
+        if (ffs_gadget_plug(g) < 0)
+            note("plug-failed errno=%d", errno);
+    } else if (strcmp(line, "quit") == 0) {
+        quit = 1;
+    }
+    return 0;
 }
 
-void ffs_control_lines(int fd, void (*handle)(char *line))
+static void serve_ep0(struct ffs_gadget *g)
 {
-    static char pending[4096];
-    static size_t have;
-    ssize_t n = read(fd, pending + have, sizeof pending - 1 - have);
-    if (n <= 0)
-        return;
-    have += (size_t)n;
-    char *end;
-    while ((end = memchr(pending, '\n', have)) != NULL) {
-        *end = 0;
-        handle(pending);
-        size_t used = (size_t)(end - pending) + 1;
-        memmove(pending, pending + used, have - used);
-        have -= used;
+    struct usb_ctrlrequest setup;
+    int type = ffs_gadget_event(g, &setup);
+    if (type == FUNCTIONFS_SETUP) {
+        if (g->on_setup)
+            g->on_setup(&setup);
+        else
+            ffs_stall(g, &setup);
+    } else if (type >= 0) {
+        note("usb event=%s", ffs_event_name(type));
+        if (type == FUNCTIONFS_ENABLE && !g->plugged) {
+            g->plugged = 1;
+            note("plugged udc=%s", g->udc);
+            if (g->on_plugged)
+                g->on_plugged();
+        }
     }
-    if (have == sizeof pending - 1)
-        have = 0;  /* a line longer than any command: drop it */
+}
+
+int ffs_main(struct ffs_gadget *g, int argc, char **argv)
+{
+    if (argc != 3) {
+        fprintf(stderr, "usage: %s LOG CONTROL\n", program_invocation_short_name);
+        return 2;
+    }
+    lab_log_open(argv[1]);
+    int control = lab_control_open(argv[2]);
+    running = g;
+    ffs_gadget_create(g);
+    if (ffs_gadget_plug(g) < 0)
+        die("no free USB device controller");
+    while (!quit) {
+        struct pollfd fds[2] = {{control, POLLIN, 0}, {g->ep0, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR)
+            die("poll");
+        if (fds[1].revents & POLLIN)
+            serve_ep0(g);
+        if (fds[0].revents & POLLIN)
+            lab_control_lines(control, command);
+    }
+    if (g->plugged)
+        note("unplugged");
+    ffs_gadget_destroy(g);
+    return 0;
 }

@@ -1,22 +1,18 @@
 /* What the lab's FunctionFS devices share: a configfs gadget with one FunctionFS function, its
  * descriptors at full and high speed, plugging into and out of a dummy_hcd controller, endpoint
  * 0's events and replies, one thread reading the interrupt OUT endpoint and one writing the
- * interrupt IN endpoint (the newest report of each kind wins), the control FIFO and the log.
- *
- * The log: "<ms> <what> key=value ... us=<µs>", both since the program started (CLOCK_MONOTONIC).
+ * interrupt IN endpoint (the newest report of each kind wins), and the program around them:
+ * its command line "PROGRAM LOG CONTROL", the control commands every such device takes (mark,
+ * unplug, plug, quit) and the lines they log (labdev.h: the log and the FIFO themselves).
  */
 #ifndef FFSGADGET_H
 #define FFSGADGET_H
 
+#include "labdev.h"
+
 #include <linux/usb/ch9.h>
 #include <stddef.h>
 #include <sys/types.h>
-
-void ffs_log_open(const char *path);
-void note(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void die(const char *what) __attribute__((noreturn));
-/* "aa,bb,cc": a report's bytes as one log value. */
-const char *hex_bytes(const unsigned char *data, size_t size, char *out, size_t room);
 
 struct ffs_endpoint {
     unsigned char address;        /* 0x81: IN; 0x02: OUT */
@@ -26,7 +22,7 @@ struct ffs_endpoint {
 };
 
 struct ffs_gadget {
-    /* Set by the device before ffs_gadget_create. */
+    /* Set by the device before ffs_main. */
     const char *name;             /* the configfs gadget and FunctionFS instance */
     unsigned short vendor, product, bcd_device;
     unsigned char device_class, device_subclass, device_protocol;
@@ -38,6 +34,12 @@ struct ffs_gadget {
     struct ffs_endpoint in, out;  /* interrupt IN is ep1, interrupt OUT is ep2 */
     /* Called on the OUT thread with each transfer received. */
     void (*on_output)(const unsigned char *data, size_t size);
+    /* Called with each SETUP endpoint 0 hands over; NULL stalls every one. */
+    void (*on_setup)(const struct usb_ctrlrequest *setup);
+    /* Called when the host enables the endpoints after a plug: the first input report goes now. */
+    void (*on_plugged)(void);
+    /* The device's own control commands; returns 0 for a line it does not take. */
+    int (*on_command)(char *line);
 
     /* Kept by ffsgadget.c. */
     char mount[128], udc[64];
@@ -45,17 +47,9 @@ struct ffs_gadget {
     int plugged;
 };
 
-void ffs_gadget_create(struct ffs_gadget *g);
-int ffs_gadget_plug(struct ffs_gadget *g);      /* binds the first free UDC; 0 or -1 */
-void ffs_gadget_unplug(struct ffs_gadget *g);
-void ffs_gadget_destroy(struct ffs_gadget *g);
-/* Reads endpoint 0's next event; ENABLE opens the data endpoints and starts their threads.
- * Returns the event's type, or -1. */
-int ffs_gadget_event(struct ffs_gadget *g, struct usb_ctrlrequest *setup);
-const char *ffs_event_name(int type);
-
 /* The answers to a SETUP: data for an IN request, the data of an OUT request (or its status
- * stage when it has none), or a stall. */
+ * stage when it has none), or a stall (logged as "setup request=stalled type= request= value=
+ * length="). */
 void ffs_reply(struct ffs_gadget *g, const void *data, size_t size);
 ssize_t ffs_receive(struct ffs_gadget *g, void *data, size_t size);
 void ffs_stall(struct ffs_gadget *g, const struct usb_ctrlrequest *setup);
@@ -64,9 +58,15 @@ void ffs_stall(struct ffs_gadget *g, const struct usb_ctrlrequest *setup);
  * yet sent. */
 void ffs_send(struct ffs_gadget *g, int slot, const void *report, size_t size);
 
-/* The control FIFO: one command a line. Returns its descriptor; ffs_control_lines calls
- * HANDLE for each whole line read. */
-int ffs_control_open(const char *path);
-void ffs_control_lines(int fd, void (*handle)(char *line));
+/* The whole program: "PROGRAM LOG CONTROL", the gadget made and plugged, endpoint 0 and the
+ * control FIFO served until "quit", the gadget removed. Besides the device's own commands the
+ * FIFO takes
+ *   mark LABEL     logs "mark label=LABEL"
+ *   unplug, plug   unbinds the gadget from its controller ("unplugged") and binds it again
+ *                  ("plugged udc=" once the host enables it; "plug-failed errno=" if none is free)
+ *   quit           unplugs, removes the gadget and ends the program
+ * and the log gets "usb event=bind|unbind|enable|disable|suspend|resume" for endpoint 0's events
+ * (SETUPs go to on_setup). Returns main's exit status. */
+int ffs_main(struct ffs_gadget *g, int argc, char **argv);
 
 #endif

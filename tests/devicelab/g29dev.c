@@ -40,44 +40,20 @@
  *     cmd=unknown                    anything else
  */
 #define _GNU_SOURCE
+#include "labdev.h"
+
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <time.h>
 #include <unistd.h>
 
 #define GADGETS "/sys/kernel/config/usb_gadget"
-
-static FILE *logfile;
-static struct timespec started;
-
-static void note(const char *format, ...)
-{
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    long long us = (now.tv_sec - started.tv_sec) * 1000000LL + (now.tv_nsec - started.tv_nsec) / 1000;
-    fprintf(logfile, "%lld ", us / 1000);
-    va_list args;
-    va_start(args, format);
-    vfprintf(logfile, format, args);
-    va_end(args);
-    fprintf(logfile, " us=%lld\n", us);
-    fflush(logfile);
-}
-
-static void die(const char *what)
-{
-    fprintf(stderr, "g29dev: %s: %s\n", what, strerror(errno));
-    exit(1);
-}
 
 /* --- the wheels: report descriptors written from the wheels' public descriptor dumps and the
  * byte offsets hid-lg4ff.c reads the pedals at. No report ids: lg4ff writes report 0. */
@@ -377,18 +353,9 @@ static void take_reports(void)
     unsigned char b[64];
     ssize_t n;
     while (hidg >= 0 && (n = read(hidg, b, sizeof b)) > 0) {
-        char bytes[3 * sizeof b + 1] = "", decoded[128], *at = bytes;
-        for (ssize_t i = 0; i < n; ++i)
-            at += sprintf(at, "%s%02x", i ? "," : "", b[i]);
-        note("out %s bytes=%s", decode(b, n, decoded, sizeof decoded), bytes);
+        char bytes[3 * sizeof b + 1], decoded[128];
+        note("out %s bytes=%s", decode(b, n, decoded, sizeof decoded), hex_bytes(b, (size_t)n, bytes, sizeof bytes));
     }
-}
-
-static long long now_us(void)
-{
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (now.tv_sec - started.tv_sec) * 1000000LL + (now.tv_nsec - started.tv_nsec) / 1000;
 }
 
 /* The host takes an input report only when it polls, and only while someone has the device
@@ -406,7 +373,7 @@ static void give_report(void)
     ssize_t n = write(hidg, report, wheel->report_size);
     if (n == (ssize_t)wheel->report_size) {
         report_dirty = 0;
-        written_us = now_us();
+        written_us = lab_now_us();
     }
     host_unready = n < 0 && errno != EAGAIN;
 }
@@ -451,7 +418,9 @@ static int command(char *line)
                 *c = '_';
         note("mark text=%s", line + 5);
     } else if (strcmp(line, "quit") == 0) {
-        return 1;
+        unplug();
+        remove_gadget();
+        exit(0);
     } else {
         fprintf(stderr, "g29dev: unknown command \"%s\"\n", line);
     }
@@ -471,22 +440,12 @@ int main(int argc, char **argv)
         fprintf(stderr, "g29dev: no wheel \"%s\"\n", argv[1]);
         return 2;
     }
-    clock_gettime(CLOCK_MONOTONIC, &started);
-    logfile = fopen(argv[2], "w");
-    if (!logfile)
-        die(argv[2]);
-    if (mkfifo(argv[3], 0600) < 0 && errno != EEXIST)
-        die(argv[3]);
-    int control = open(argv[3], O_RDWR | O_NONBLOCK | O_CLOEXEC);  /* RDWR: never at end of file */
-    if (control < 0)
-        die(argv[3]);
-    signal(SIGPIPE, SIG_IGN);
+    lab_log_open(argv[2]);
+    int control = lab_control_open(argv[3]);
 
     reset_report();
     create_gadget();
     plug();
-    char pending[4096];
-    size_t have = 0;
     for (;;) {
         /* Until the host configures the gadget a write fails at once: try again a little later. */
         short out = report_dirty && !host_unready ? POLLOUT : 0;
@@ -494,7 +453,7 @@ int main(int argc, char **argv)
         int ready = poll(fds, hidg >= 0 ? 2 : 1, host_unready ? 20 : REPEAT_US / 1000);
         if (ready < 0 && errno != EINTR)
             die("poll");
-        if (now_us() - written_us >= REPEAT_US)
+        if (lab_now_us() - written_us >= REPEAT_US)
             report_dirty = 1;
         if (ready == 0)
             give_report();
@@ -502,27 +461,7 @@ int main(int argc, char **argv)
             take_reports();
         if (hidg >= 0 && (fds[1].revents & POLLOUT))
             give_report();
-        if (!(fds[0].revents & POLLIN))
-            continue;
-        ssize_t n = read(control, pending + have, sizeof pending - 1 - have);
-        if (n <= 0)
-            continue;
-        have += (size_t)n;
-        pending[have] = 0;
-        char *end;
-        while ((end = memchr(pending, '\n', have)) != NULL) {
-            *end = 0;
-            int quit = command(pending);
-            size_t used = (size_t)(end - pending) + 1;
-            memmove(pending, pending + used, have - used);
-            have -= used;
-            if (quit) {
-                unplug();
-                remove_gadget();
-                return 0;
-            }
-        }
-        if (have == sizeof pending - 1)
-            have = 0;  /* a line longer than any command: drop it */
+        if (fds[0].revents & POLLIN)
+            lab_control_lines(control, command);
     }
 }

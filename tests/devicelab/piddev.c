@@ -44,10 +44,7 @@
 #define _GNU_SOURCE
 #include "ffsgadget.h"
 
-#include <errno.h>
 #include <linux/hid.h>
-#include <linux/usb/functionfs.h>
-#include <poll.h>
 #include <pthread.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -514,16 +511,13 @@ static void setup(const struct usb_ctrlrequest *s)
             return;
         }
     }
-    note("setup request=stalled type=0x%02x request=0x%02x value=0x%04x length=%u", s->bRequestType, s->bRequest,
-         value, length);
     ffs_stall(&gadget, s);
 }
 
 /* --- the control FIFO */
 
-static int quit;
-
-static void command(char *line)
+/* Axes and buttons; ffsgadget.c takes mark, unplug, plug and quit. */
+static int command(char *line)
 {
     int code, value;
     if (sscanf(line, "axis %d %d", &code, &value) == 2) {
@@ -545,57 +539,25 @@ static void command(char *line)
         send_controls();
         pthread_mutex_unlock(&state_lock);
         note("button number=%d value=%d", code, value);
-    } else if (strncmp(line, "mark ", 5) == 0) {
-        note("mark label=%s", line + 5);
-    } else if (strcmp(line, "unplug") == 0 && gadget.plugged) {
-        ffs_gadget_unplug(&gadget);
-        note("unplugged");
-    } else if (strcmp(line, "plug") == 0 && !gadget.plugged) {
-        if (ffs_gadget_plug(&gadget) < 0)
-            note("plug-failed errno=%d", errno);
-    } else if (strcmp(line, "quit") == 0) {
-        quit = 1;
+    } else {
+        return 0;
     }
+    return 1;
+}
+
+static void plugged(void)
+{
+    pthread_mutex_lock(&state_lock);
+    send_controls();
+    pthread_mutex_unlock(&state_lock);
 }
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        fprintf(stderr, "usage: piddev LOG CONTROL\n");
-        return 2;
-    }
-    ffs_log_open(argv[1]);
-    int control = ffs_control_open(argv[2]);
     gadget.on_output = on_output;
+    gadget.on_setup = setup;
+    gadget.on_plugged = plugged;
+    gadget.on_command = command;
     reset_blocks();
-    ffs_gadget_create(&gadget);
-    if (ffs_gadget_plug(&gadget) < 0)
-        die("no free USB device controller");
-    while (!quit) {
-        struct pollfd fds[2] = {{control, POLLIN, 0}, {gadget.ep0, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0 && errno != EINTR)
-            die("poll");
-        if (fds[1].revents & POLLIN) {
-            struct usb_ctrlrequest s;
-            int type = ffs_gadget_event(&gadget, &s);
-            if (type == FUNCTIONFS_SETUP) {
-                setup(&s);
-            } else if (type >= 0) {
-                note("usb event=%s", ffs_event_name(type));
-                if (type == FUNCTIONFS_ENABLE && !gadget.plugged) {
-                    gadget.plugged = 1;
-                    note("plugged udc=%s", gadget.udc);
-                    pthread_mutex_lock(&state_lock);
-                    send_controls();
-                    pthread_mutex_unlock(&state_lock);
-                }
-            }
-        }
-        if (fds[0].revents & POLLIN)
-            ffs_control_lines(control, command);
-    }
-    if (gadget.plugged)
-        note("unplugged");
-    ffs_gadget_destroy(&gadget);
-    return 0;
+    return ffs_main(&gadget, argc, argv);
 }

@@ -27,9 +27,6 @@
 #define _GNU_SOURCE
 #include "ffsgadget.h"
 
-#include <errno.h>
-#include <linux/usb/functionfs.h>
-#include <poll.h>
 #include <pthread.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -90,9 +87,8 @@ static const struct { int code, byte, bit; } buttons[] = {
     {315, 2, 4}, {314, 2, 5}, {317, 2, 6}, {318, 2, 7},
 };
 
-static int quit;
-
-static void command(char *line)
+/* Axes and buttons; ffsgadget.c takes mark, unplug, plug and quit. */
+static int command(char *line)
 {
     int code, value;
     if (sscanf(line, "axis %d %d", &code, &value) == 2) {
@@ -119,60 +115,26 @@ static void command(char *line)
         send_state();
         pthread_mutex_unlock(&state_lock);
         note("button code=%d value=%d", code, value);
-    } else if (strncmp(line, "mark ", 5) == 0) {
-        note("mark label=%s", line + 5);
-    } else if (strcmp(line, "unplug") == 0 && gadget.plugged) {
-        ffs_gadget_unplug(&gadget);
-        note("unplugged");
-    } else if (strcmp(line, "plug") == 0 && !gadget.plugged) {
-        if (ffs_gadget_plug(&gadget) < 0)
-            note("plug-failed errno=%d", errno);
-    } else if (strcmp(line, "quit") == 0) {
-        quit = 1;
+    } else {
+        return 0;
     }
+    return 1;
+}
+
+static void plugged(void)
+{
+    pthread_mutex_lock(&state_lock);
+    send_state();
+    pthread_mutex_unlock(&state_lock);
 }
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        fprintf(stderr, "usage: xboxdev LOG CONTROL\n");
-        return 2;
-    }
-    ffs_log_open(argv[1]);
-    int control = ffs_control_open(argv[2]);
     gadget.on_output = on_output;
+    /* No on_setup: xpad asks nothing of endpoint 0 beyond what the gadget core answers, so every
+     * SETUP that reaches the function is stalled. */
+    gadget.on_plugged = plugged;
+    gadget.on_command = command;
     state.ly = state.ry = ~0;  /* sticks at rest: evdev 0 */
-    ffs_gadget_create(&gadget);
-    if (ffs_gadget_plug(&gadget) < 0)
-        die("no free USB device controller");
-    while (!quit) {
-        struct pollfd fds[2] = {{control, POLLIN, 0}, {gadget.ep0, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0 && errno != EINTR)
-            die("poll");
-        if (fds[1].revents & POLLIN) {
-            struct usb_ctrlrequest s;
-            int type = ffs_gadget_event(&gadget, &s);
-            if (type == FUNCTIONFS_SETUP) {
-                /* xpad asks nothing of endpoint 0 beyond what the gadget core answers. */
-                note("setup request=stalled type=0x%02x request=0x%02x value=0x%04x length=%u", s.bRequestType,
-                     s.bRequest, s.wValue, s.wLength);
-                ffs_stall(&gadget, &s);
-            } else if (type >= 0) {
-                note("usb event=%s", ffs_event_name(type));
-                if (type == FUNCTIONFS_ENABLE && !gadget.plugged) {
-                    gadget.plugged = 1;
-                    note("plugged udc=%s", gadget.udc);
-                    pthread_mutex_lock(&state_lock);
-                    send_state();
-                    pthread_mutex_unlock(&state_lock);
-                }
-            }
-        }
-        if (fds[0].revents & POLLIN)
-            ffs_control_lines(control, command);
-    }
-    if (gadget.plugged)
-        note("unplugged");
-    ffs_gadget_destroy(&gadget);
-    return 0;
+    return ffs_main(&gadget, argc, argv);
 }
