@@ -212,10 +212,11 @@ LATE_TICKS = -(-10_000 // UPDATE_US)  # how many ticks late a level may arrive: 
 SETTLE_MS = 150       # after a traced change: the next rev tick, the glide and the change itself
 
 
-def traced_timeline(record):
-    """[(trace ms, op, period ms, magnitude)] for the Engine's start, stop and changes."""
+def traced_timeline(record, name="trace"):
+    """[(trace ms, op, period ms, magnitude)] for the Engine's start, stop and changes in the
+    trace file `name`."""
     timeline, period, magnitude = [], PROJECT_PERIOD_MS, PROJECT_MAGNITUDE
-    for line in read(os.path.join(record, "trace")).splitlines():
+    for line in read(os.path.join(record, name)).splitlines():
         parts = line.split(" ", 2)
         if len(parts) < 2 or not parts[0].isdigit():
             continue

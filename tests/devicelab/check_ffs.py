@@ -143,6 +143,46 @@ def check_pid_wheel(record):
     return faults + dmesg_faults(record)
 
 
+def check_pid_wheel_constant(record):
+    """The constant-force stream on the PID base: usbhid passes every level on (no memless layer
+    thins it), its queue never overflows, and every Engine Kill and the Exit leave the base at
+    level 0 and stopped, the block freed."""
+    faults = check.common_faults(record)
+    if "path: constant" not in check.read(os.path.join(record, "devices")):
+        faults.append("--devices does not show the constant path")
+    events = check.device_events(record)
+    playing = after_mark(events, "zorbo")
+    if not playing:
+        return faults + ["the device's log has no mark where Zorbo started"]
+    reports = [(ms, f) for ms, what, f in playing if what in ("out", "set-report") and f.get("name")]
+    for ms, f in reports:
+        if f["name"] in ("device-gain", "set-condition") or f.get("block") == "1":
+            faults.append(f"{f['name']} at {ms} ms: Zorbo changed the base's gain or its own spring")
+            break
+    levels = [(ms, int(f["magnitude"])) for ms, f in reports if f["name"] == "set-constant"]
+    ignitions, kills = marks(events, "ignition"), marks(events, "kill")
+    if ignitions and kills:
+        running = [x for ms, x in levels if ignitions[0] <= ms < kills[0]]
+        if len(running) < 100 or len(set(running)) < 20:
+            faults.append(f"only {len(running)} levels ({len(set(running))} different) while the engine ran")
+    ends = kills + marks(events, "exit")
+    for at in ends:
+        nxt = [ms for ms in ignitions if ms > at]
+        until = nxt[0] if nxt else 1 << 62
+        after = [(ms, f) for ms, f in reports if at <= ms < until]
+        stop = next((ms for ms, f in after if f["name"] == "effect-operation" and f.get("op") == "stop"), None)
+        before_stop = [x for ms, x in levels if ms < (stop if stop is not None else until)]
+        if stop is None:
+            faults.append(f"no stop after the Engine Kill or Exit at {at} ms")
+        elif before_stop and before_stop[-1] != 0:
+            faults.append(f"the stop at {stop} ms came after level {before_stop[-1]}, not 0")
+        if [x for ms, x in levels if stop is not None and stop < ms < until and x != 0]:
+            faults.append(f"a level was sent after the stop at {stop} ms")
+    if not any(f["name"] == "block-free" for _, f in reports):
+        faults.append("the effect's block was never freed")
+    return faults + dmesg_faults(record)
+
+
 # --- the Xbox 360 pad
 
 def xbox_levels(events):
@@ -200,7 +240,9 @@ def figures(record):
     begin, end = ignitions[0], kills[0]
     sent = [(ms, f) for ms, what, f in events if what == "out" and begin <= ms < end]
     per_s = len(sent) / max((end - begin) / 1000, 1e-3)
-    pid = any(f.get("name") == "set-periodic" for _, f in sent)
+    pid = any(f.get("name") in ("set-periodic", "set-constant") for _, f in sent)
+    if any(f.get("name") == "set-constant" for _, f in sent):
+        return f"{len(sent)} reports in {(end - begin) / 1000:.1f} s of engine ({per_s:.1f}/s)"
 
     def value(f):
         if pid:
@@ -219,7 +261,7 @@ def figures(record):
             f"throttle move to the first new {'period' if pid else 'motor levels'}: {', '.join(latencies)} ms")
 
 
-JUDGES = {"pid-wheel": check_pid_wheel, "xbox360": check_xbox360}
+JUDGES = {"pid-wheel": check_pid_wheel, "pid-wheel-constant": check_pid_wheel_constant, "xbox360": check_xbox360}
 
 if __name__ == "__main__":
     for path in sys.argv[1:]:

@@ -43,25 +43,6 @@ def last_force_before(evs, until):
     return levels[-1][1] if levels else None
 
 
-def timeline(record, name):
-    """check.traced_timeline for the trace file `name`: [(ms, op, period, magnitude)]."""
-    out, period, magnitude = [], check.PROJECT_PERIOD_MS, check.PROJECT_MAGNITUDE
-    for line in check.read(os.path.join(record, name)).splitlines():
-        parts = line.split(" ", 2)
-        if len(parts) < 2 or not parts[0].isdigit():
-            continue
-        op, f = parts[1], check.fields(line)
-        if op == "create" and f.get("ok") == "1":
-            period, magnitude = check.PROJECT_PERIOD_MS, check.PROJECT_MAGNITUDE
-        elif op == "change":
-            period = int(f.get("period", period))
-            magnitude = int(f.get("magnitude", magnitude))
-        elif not (op in ("stop", "destroy") or (op in ("start", "create") and f.get("ok") == "1")):
-            continue
-        out.append((int(parts[0]), op, period, magnitude))
-    return out
-
-
 def clock_offset(evs, tl, since_us, until_us):
     """ms to add to the trace's clock for the wheel's: each traced start against the first
     force the wheel got after the Ignition landmark that preceded it (ff-memless sends it on
@@ -248,7 +229,7 @@ def play_faults(record, name, rounds_wanted):
     stops.append(("Exit", 1 << 62))
     stop_fault, pushing = stop_faults(evs, stops)
     faults += stop_fault
-    tl = timeline(record, "trace")
+    tl = check.traced_timeline(record)
     offset = clock_offset(evs, tl, 0, 1 << 62)
     if offset is None:
         return faults + ["no traced start reached the wheel"]
@@ -297,7 +278,7 @@ def judge_signals(record):
     if sum(1 for x in after if x) < 100:
         faults.append(f"after the re-plug the wheel got {sum(1 for x in after if x)} forces: the engine did not play again")
     for trace_name, since, until in (("trace-term", 0, second[0]), ("trace", second[0], 1 << 62)):
-        tl = timeline(record, trace_name)
+        tl = check.traced_timeline(record, trace_name)
         offset = clock_offset(evs, tl, since, until)
         if offset is None:
             faults.append(f"{trace_name}: no traced start reached the wheel")

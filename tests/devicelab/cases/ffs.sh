@@ -24,12 +24,13 @@ ffs_product() { sed -n 's/^  joystick:0  "\(.*\)"  .*/\1/p' "$dir/devices" | hea
 
 # The play of the `wheel` and `pad` scenarios: Ignition, the Y axis pushed forward in steps, the
 # engine size moved, the axis released, Engine Kill, Ignition again, Exit.
-ffs_play() {      # PROGRAM NAME
+ffs_play() {      # PROGRAM NAME ENV...
     ffs_device "$1" "$2"
+    shift 2
     kill -0 "$ffdev_pid" 2>/dev/null || { ffs_end; return; }
-    ( cd "$source" && "$zorbo" --devices >"$dir/devices" 2>"$dir/devices.err" )
+    ( cd "$source" && env "$@" "$zorbo" --devices >"$dir/devices" 2>"$dir/devices.err" )
     control mark zorbo
-    zorbo
+    zorbo "$@"
     main=$(window "Zorbo - $(ffs_product)") || { ffs_end; return; }
     sleep 1
     control mark ignition
@@ -54,4 +55,7 @@ ffs_play() {      # PROGRAM NAME
 }
 
 case_pid_wheel() { ffs_play piddev "Zorbo Lab PID Wheel"; }
+# The fastest stream Zorbo sends, the constant force, on a base with no memless layer to thin it:
+# usbhid's output queue must hold it.
+case_pid_wheel_constant() { ffs_play piddev "Zorbo Lab PID Wheel" TVX_FEEDBACK=constant; }
 case_xbox360() { ffs_play xboxdev "X-Box 360 pad"; }
