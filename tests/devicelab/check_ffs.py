@@ -123,15 +123,24 @@ def stops_after(events, label, until_label):
     return faults
 
 
-def check_pid_wheel(record):
+def opening(record, path, driver):
+    """The faults of the record's start (check.common_faults, --devices not showing PATH on
+    DRIVER), the device's events and those after Zorbo started (none: a fault says so)."""
     faults = check.common_faults(record)
     devices = check.read(os.path.join(record, "devices"))
-    if "path: periodic" not in devices or "driver hid-generic" not in devices:
-        faults.append("--devices does not show the periodic path on hid-generic")
+    if f"path: {path}" not in devices or f"driver {driver}" not in devices:
+        faults.append(f"--devices does not show the {path} path on {driver}")
     events = check.device_events(record)
     playing = after_mark(events, "zorbo")
     if not playing:
-        return faults + ["the device's log has no mark where Zorbo started"]
+        faults.append("the device's log has no mark where Zorbo started")
+    return faults, events, playing
+
+
+def check_pid_wheel(record):
+    faults, events, playing = opening(record, "periodic", "hid-generic")
+    if not playing:
+        return faults
     got, field_faults = pid_received(playing)
     faults += field_faults[:6]
     if difference := check.first_difference(collapse_stops(got), pid_expected(record)):
@@ -147,13 +156,9 @@ def check_pid_wheel_constant(record):
     """The constant-force stream on the PID base: usbhid passes every level on (no memless layer
     thins it), its queue never overflows, and every Engine Kill and the Exit leave the base at
     level 0 and stopped, the block freed."""
-    faults = check.common_faults(record)
-    if "path: constant" not in check.read(os.path.join(record, "devices")):
-        faults.append("--devices does not show the constant path")
-    events = check.device_events(record)
-    playing = after_mark(events, "zorbo")
+    faults, events, playing = opening(record, "constant", "hid-generic")
     if not playing:
-        return faults + ["the device's log has no mark where Zorbo started"]
+        return faults
     reports = [(ms, f) for ms, what, f in playing if what in ("out", "set-report") and f.get("name")]
     for ms, f in reports:
         if f["name"] in ("device-gain", "set-condition") or f.get("block") == "1":
@@ -196,14 +201,9 @@ def xbox_levels(events):
 
 
 def check_xbox360(record):
-    faults = check.common_faults(record)
-    devices = check.read(os.path.join(record, "devices"))
-    if "path: rumble" not in devices or "driver xpad" not in devices:
-        faults.append("--devices does not show the rumble path on xpad")
-    events = check.device_events(record)
-    playing = after_mark(events, "zorbo")
+    faults, events, playing = opening(record, "rumble", "xpad")
     if not playing:
-        return faults + ["the device's log has no mark where Zorbo started"]
+        return faults
     if odd := [f.get("bytes") for _, what, f in playing if what == "out" and f.get("name") == "unknown"]:
         faults.append(f"reports xpad does not send to a 360 pad: {odd[:3]}")
     got = xbox_levels(playing)

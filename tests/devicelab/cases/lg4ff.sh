@@ -27,16 +27,20 @@ pedal() { say axis 1 "$1"; }
 end_wheel() { sleep 0.3; say quit; wait "$ffdev_pid" 2>/dev/null; dmesg >"$dir/dmesg"; }
 lg_window() { window "Zorbo - .*$1.*"; }
 
+lg_play() {       # G29|G27: --devices, then Zorbo on the wheel; its window in $main
+    ( cd "$source" && "$zorbo" --devices >"$dir/devices" 2>"$dir/devices.err" )
+    mark zorbo
+    zorbo
+    main=$(lg_window "$1")
+}
+
 # Engine Kill with the throttle released, then Ignition again with it where it was.
 kill_engine() { mark kill; click $kill; sleep 1; }
 ignite() { mark ignition; click $ignition; sleep 0.5; }
 
 case_g29() {
     wheel g29 || return
-    ( cd "$source" && "$zorbo" --devices >"$dir/devices" 2>"$dir/devices.err" )
-    mark zorbo
-    zorbo
-    main=$(lg_window G29) || { end_wheel; return; }
+    lg_play G29 || { end_wheel; return; }
     sleep 1
     local round part
     # Part way in every other round, held long enough for the engine to settle there. Engine
@@ -142,10 +146,7 @@ case_g29_rev_lights() {
 # One play on the G27: Ignition, the throttle through the ramp, Engine Kill, Ignition, Exit.
 case_g27() {
     wheel g27 || return
-    ( cd "$source" && "$zorbo" --devices >"$dir/devices" 2>"$dir/devices.err" )
-    mark zorbo
-    zorbo
-    main=$(lg_window G27) || { end_wheel; return; }
+    lg_play G27 || { end_wheel; return; }
     sleep 1
     ignite
     local value
