@@ -146,4 +146,14 @@ TEST(ScriptRun, AFailedSnapshotFailsTheRun)
     fs::remove_all(work);
 }
 
+TEST(ScriptRun, AFolderIsNoScript)
+{
+    const fs::path work = fs::temp_directory_path() / ("zorbo-folder-test-" + std::to_string(::getpid()));
+    fs::create_directories(work / "scripts");
+    const Outcome outcome = RunScript(work / "scripts", work);
+    EXPECT_EQ(outcome.code, 2);
+    EXPECT_EQ(outcome.errors, "zorbo-script: cannot read " + (work / "scripts").string() + ": Is a directory\n");
+    fs::remove_all(work);
+}
+
 }  // namespace
