@@ -112,8 +112,8 @@ int main(int argc, char** argv)
     std::optional<tvx::FeedbackPath> forced;
     tvx::ThrottleChoice throttle;
     std::optional<double> scale;
-    if (!tvx::FeedbackOverrideFromEnvironment(forced, error) || !tvx::ThrottleChoiceFromEnvironment(throttle, error) ||
-        !ScaleFromEnvironment(scale, error)) {
+    if (!tvx::DeviceChoiceFromEnvironment(error) || !tvx::FeedbackOverrideFromEnvironment(forced, error) ||
+        !tvx::ThrottleChoiceFromEnvironment(throttle, error) || !ScaleFromEnvironment(scale, error)) {
         std::fprintf(stderr, "zorbo: %s\n", error.c_str());
         return 2;
     }

@@ -181,6 +181,7 @@ void CEngineDlg::OnPaint()
         return;
     }
     DrawGaugeBackground();
+    DrawGaugeReading();
     Default();
 }
 

@@ -4,8 +4,9 @@
 // m_nGaugeAngle; it supplies GetDlgItem, whose window gives GetDC, ReleaseDC and GetClientRect.
 //
 // DrawGaugeBackground paints the whole gauge unlit and records the redline point; UpdateGauge
-// steps the shown angle toward a target and repaints the zone sectors that the step calls for.
-// Both draw the hub last. Without a drawing context, or in a frame too small for a radius,
+// steps the shown angle toward a target and repaints the zone sectors that the step calls for;
+// DrawGaugeReading lights the zones up to the angle shown, as a repaint after the background
+// needs. Each draws the hub last. Without a drawing context, or in a frame too small for a radius,
 // nothing is drawn but the state moves as usual.
 
 #include "engine/GaugeGeometry.h"
@@ -54,6 +55,29 @@ public:
             frame->ReleaseDC(dc);
     }
 
+    // The background alone would show a running engine at idle until the angle next moves.
+    void DrawGaugeReading()
+    {
+        Dlg& dlg = static_cast<Dlg&>(*this);
+        if (dlg.m_nGaugeAngle == 0)
+            return;
+        auto* frame = dlg.GetDlgItem(IDC_GAUGE);
+        CDC* dc = frame->GetDC();
+        if (!dc)
+            return;
+        Palette palette(true);
+        RECT client;
+        frame->GetClientRect(&client);
+        gauge::Geometry g = gauge::GeometryFor(client.right, client.bottom);
+        if (g.Drawable()) {
+            // What any rise to the angle draws: every lit zone from the left end up to it.
+            POINT p = gauge::RimPoint(g, dlg.m_nGaugeAngle * gauge::kRadiansPerDegree, true);
+            DrawWedges(*dc, palette, g, gauge::UpdateWedges(g, {dlg.m_ptRedline.x, dlg.m_ptRedline.y}, true, p));
+            DrawHub(*dc, g);
+        }
+        frame->ReleaseDC(dc);
+    }
+
     void UpdateGauge(int nTarget)
     {
         Dlg& dlg = static_cast<Dlg&>(*this);
@@ -79,13 +103,8 @@ public:
                 gauge::onAngle(dlg.m_nGaugeAngle);
             POINT p = gauge::RimPoint(g, dlg.m_nGaugeAngle * gauge::kRadiansPerDegree, true);
             POINT redline{dlg.m_ptRedline.x, dlg.m_ptRedline.y};
-            if (dc && g.Drawable()) {
-                for (const gauge::Wedge& wedge : gauge::UpdateWedges(g, redline, angle < nTarget, p)) {
-                    dc->SelectObject(palette.Pen(wedge.zone));
-                    dc->SelectObject(palette.Brush(wedge.zone));
-                    dc->Pie(g.zone, wedge.from, wedge.to);
-                }
-            }
+            if (dc && g.Drawable())
+                DrawWedges(*dc, palette, g, gauge::UpdateWedges(g, redline, angle < nTarget, p));
         }
         if (dc && g.Drawable())
             DrawHub(*dc, g);
@@ -147,6 +166,16 @@ private:
         std::optional<CBrush> m_litRedBrush;
         std::optional<CPen> m_litRedPen;
     };
+
+    // As an update draws them: each wedge's pen, then its brush.
+    static void DrawWedges(CDC& dc, Palette& palette, const gauge::Geometry& g, const std::vector<gauge::Wedge>& wedges)
+    {
+        for (const gauge::Wedge& wedge : wedges) {
+            dc.SelectObject(palette.Pen(wedge.zone));
+            dc.SelectObject(palette.Brush(wedge.zone));
+            dc.Pie(g.zone, wedge.from, wedge.to);
+        }
+    }
 
     static void DrawHub(CDC& dc, const gauge::Geometry& g)
     {

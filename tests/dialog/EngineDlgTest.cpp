@@ -167,6 +167,58 @@ TEST_F(EngineDlgTest, TeardownReleasesEverythingOnceAndInOrder)
 
 // The dialog as laid out at a display scale: its client area, every control's rectangle in
 // template order, and the gauge's client size and redline once it has been painted.
+// The gauge as the window shows it: inside its frame's black outline, which the frame redraws
+// over the gauge's top row whenever it repaints itself.
+std::vector<std::uint32_t> GaugePixels(CEngineDlg& d)
+{
+    const gdi::Surface shown = afx::Compose(d);
+    CWnd* frame = d.GetDlgItem(IDC_GAUGE);
+    RECT r, client;
+    frame->GetWindowRect(&r);
+    frame->GetClientRect(&client);
+    const RECT edge = frame->ClientOrigin();
+    std::vector<std::uint32_t> pixels;
+    for (int y = 1; y < client.bottom - 1; ++y)
+        for (int x = 1; x < client.right - 1; ++x)
+            pixels.push_back(shown.Pixel(r.left + edge.left + x, r.top + edge.top + y));
+    return pixels;
+}
+
+// A repaint, by invalidation or by minimising and restoring, shows the gauge as it stood: a
+// running engine's lit zones, not the unlit background alone.
+TEST_F(EngineDlgTest, ARepaintShowsTheGaugeAsItStands)
+{
+    using Kind = host::InputEvent::Kind;
+    using Step = std::function<void(CEngineDlg&)>;
+    const Step invalidate = [](CEngineDlg& d) {
+        d.Invalidate();
+        for (CWnd* child : d.Children())
+            child->Invalidate();
+    };
+    const Step minimize = [this](CEngineDlg& d) { m_host.Push({Kind::Minimize, d.HostWindow()}); };
+    const Step restore = [this](CEngineDlg& d) { m_host.Push({Kind::Restore, d.HostWindow()}); };
+    for (const std::vector<Step>& repaint : {std::vector<Step>{invalidate}, std::vector<Step>{minimize, restore}}) {
+        int angle = 0;
+        std::vector<std::uint32_t> before;
+        std::deque<Step> steps = {[this](CEngineDlg& d) {
+                                      m_host.MovePointer(0, 0);
+                                      d.SendMessage(WM_COMMAND, IDC_IGNITION);
+                                  },
+                                  [this](CEngineDlg&) { m_host.WaitFor(3000); },
+                                  [&](CEngineDlg& d) {
+                                      angle = d.GaugeAngle();
+                                      before = GaugePixels(d);
+                                  }};
+        steps.insert(steps.end(), repaint.begin(), repaint.end());
+        steps.push_back([&](CEngineDlg& d) {
+            EXPECT_EQ(d.GaugeAngle(), angle);
+            EXPECT_TRUE(GaugePixels(d) == before) << repaint.size() << " step(s): the gauge differs after a repaint";
+        });
+        Run(steps);
+        EXPECT_GT(angle, gauge::kRedlineDegrees) << "the engine revs past the redline";
+    }
+}
+
 struct Layout {
     RECT client{};
     std::vector<RECT> controls;

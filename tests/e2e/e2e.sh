@@ -352,7 +352,8 @@ no-display)
     grep -q 'no display.*xvfb-run' "$work/stderr" || fail "the message does not say how to run: $(cat "$work/stderr")"
     ;;
 options)
-    # The command line needs no display; a bad option, TVX_THROTTLE or TVX_FEEDBACK is one line and code 2.
+    # The command line needs no display; a bad option, TVX_DEVICE, TVX_THROTTLE or TVX_FEEDBACK is one
+    # line and code 2, with --devices too.
     run() { code=0; ( cd "$source" && env -u DISPLAY "$@" >"$work/stdout" 2>"$work/stderr" ) || code=$?; }
     run "$zorbo" --help
     [ "$code" = 0 ] && grep -q '^Usage: zorbo' "$work/stdout" && grep -q TVX_FEEDBACK "$work/stdout" \
@@ -361,12 +362,20 @@ options)
     [ "$code" = 0 ] && grep -qx 'zorbo [0-9]*\.[0-9]*\.[0-9]*' "$work/stdout" || fail "--version said $(cat "$work/stdout")"
     run "$zorbo" --devices
     [ "$code" = 0 ] && grep -q '^TVX_DEVICE=auto picks: ' "$work/stdout" || fail "--devices gave code $code"
-    for bad in "--bogus" "--help extra" "TVX_THROTTLE=axis:x" "ZORBO_SCALE=5" "ZORBO_SCALE=big" "TVX_FEEDBACK=wobble"; do
-        if [[ $bad == *=* ]]; then run env "$bad" "$zorbo"; else run "$zorbo" $bad; fi
-        [ "$code" = 2 ] && [ "$(wc -l <"$work/stderr")" = 1 ] && [ ! -s "$work/stdout" ] \
-            || fail "\"$bad\" gave code $code and said $(cat "$work/stderr")"
+    for bad in "--bogus" "--help extra" "TVX_THROTTLE=axis:x" "ZORBO_SCALE=5" "ZORBO_SCALE=big" "TVX_FEEDBACK=wobble" \
+               "TVX_DEVICE=JOYSTICK" "TVX_DEVICE=joystick:-1" "TVX_DEVICE=joystick:99999999999999999999" "TVX_DEVICE=sim:,,,"; do
+        for devices in "" --devices; do
+            [[ $bad == *=* ]] || [ -z "$devices" ] || continue
+            if [[ $bad == *=* ]]; then run env "$bad" "$zorbo" $devices; else run "$zorbo" $bad; fi
+            [ "$code" = 2 ] && [ "$(wc -l <"$work/stderr")" = 1 ] && [ ! -s "$work/stdout" ] \
+                || fail "\"$bad\" $devices gave code $code and said $(cat "$work/stderr")"
+        done
     done
+    run env TVX_FEEDBACK=wobble "$zorbo"
     grep -q 'TVX_FEEDBACK: "wobble" is no feedback path' "$work/stderr" || fail "TVX_FEEDBACK=wobble: $(cat "$work/stderr")"
+    run env TVX_DEVICE=JOYSTICK "$zorbo" --devices
+    grep -qx 'zorbo: TVX_DEVICE: "JOYSTICK" is no device choice (auto, joystick, joystick:N, mouse, none, sim:...)' "$work/stderr" \
+        || fail "TVX_DEVICE=JOYSTICK: $(cat "$work/stderr")"
     run env ZORBO_SCALE=0.5 "$zorbo" --devices
     [ "$code" = 2 ] && grep -qx 'zorbo: ZORBO_SCALE: "0.5" is no scale: give a number from 1 to 4, such as 2 or 1.5' "$work/stderr" \
         || fail "ZORBO_SCALE=0.5 gave code $code and said $(cat "$work/stderr")"

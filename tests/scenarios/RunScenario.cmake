@@ -1,5 +1,8 @@
 # Runs one scenario through zorbo-script from the repository's top and compares what it writes
 # with the expected output. Snapshots (@OUT@) go to the build directory.
+# Without the project's policies a script run with -P reads "@OUT@" as a variable reference, and
+# the snapshots went to a folder named "@OUT@" that does not exist.
+cmake_policy(SET CMP0053 NEW)
 file(READ "${SCRIPT}" text)
 string(REPLACE "@OUT@" "${OUT}" text "${text}")
 get_filename_component(name "${SCRIPT}" NAME_WE)

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -98,6 +99,60 @@ TEST(ScriptRun, ProjectCopyIgnoresAPlantedDirectory)
     std::stringstream kept;
     kept << std::ifstream(work / "victim" / "zorbo.tvp").rdbuf();
     EXPECT_EQ(kept.str(), "precious\n");
+    fs::remove_all(work);
+}
+
+struct Outcome {
+    int code = -1;
+    std::string errors;
+};
+
+// zorbo-script run on `argument`, its standard output dropped.
+Outcome RunScript(const fs::path& argument, const fs::path& work)
+{
+    const fs::path errors = work / "stderr";
+    const std::string command = "'" ZORBO_SCRIPT "' '" + argument.string() + "' >/dev/null 2>'" + errors.string() + "'";
+    const int status = std::system(command.c_str());
+    std::stringstream text;
+    text << std::ifstream(errors).rdbuf();
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+}
+
+// A snapshot that cannot be written is said on its line and fails the run; the script goes on.
+TEST(ScriptRun, AFailedSnapshotFailsTheRun)
+{
+    const fs::path work = fs::temp_directory_path() / ("zorbo-snapshot-test-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const struct {
+        fs::path target;
+        int code;
+        std::string said;
+    } cases[] = {
+        {work / "shot.png", 0, ""},
+        {work, 1, "line 3: cannot open " + work.string() + " for writing: Is a directory"},
+        {work / "missing" / "shot.png", 1, "for writing: No such file or directory"},
+        {work / "full.png", 1, "No space left on device"},
+    };
+    // Through a link, so that a regression loses the link rather than the device.
+    fs::create_symlink("/dev/full", work / "full.png");
+    for (const auto& c : cases) {
+        std::ofstream(work / "run.zs") << "device mouse\nstart\nsnapshot \"" << c.target.string() << "\"\nprint\n";
+        const Outcome outcome = RunScript(work / "run.zs", work);
+        EXPECT_EQ(outcome.code, c.code) << c.target << ": " << outcome.errors;
+        EXPECT_NE(outcome.errors.find(c.said), std::string::npos) << c.target << ": " << outcome.errors;
+    }
+    EXPECT_TRUE(fs::is_symlink(work / "full.png"));
+    fs::remove_all(work);
+}
+
+TEST(ScriptRun, AFolderIsNoScript)
+{
+    const fs::path work = fs::temp_directory_path() / ("zorbo-folder-test-" + std::to_string(::getpid()));
+    fs::create_directories(work / "scripts");
+    const Outcome outcome = RunScript(work / "scripts", work);
+    EXPECT_EQ(outcome.code, 2);
+    EXPECT_EQ(outcome.errors, "zorbo-script: cannot read " + (work / "scripts").string() + ": Is a directory\n");
     fs::remove_all(work);
 }
 

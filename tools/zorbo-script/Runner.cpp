@@ -70,7 +70,8 @@ public:
         int code = AfxWinMain();
         afx::WindowManager::Get().onModal = nullptr;
         tvx::ResetLibrary();
-        return code;
+        // The rest of the script still runs (its trace stays whole), but the run has failed.
+        return code == 0 && m_snapshotFailed ? 1 : code;
     }
 
 private:
@@ -305,8 +306,10 @@ private:
             return;
         }
         gdi::PngWrite written = gdi::WritePng(afx::Compose(*window), c.args[0]);
-        if (!written.ok)
+        if (!written.ok) {
             Complain(c, written.error);
+            m_snapshotFailed = true;
+        }
     }
 
     static void Print(CEngineDlg& d)
@@ -334,6 +337,7 @@ private:
     std::shared_ptr<tvx::SimulatedDeviceState> m_sim = std::make_shared<tvx::SimulatedDeviceState>();
     fs::path m_projectDir;
     std::size_t m_next = 0;
+    bool m_snapshotFailed = false;
 };
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include "Runner.h"
 #include "Script.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -16,9 +19,12 @@ int main(int argc, char** argv)
     }
     std::stringstream text;
     if (argc == 2) {
+        // A folder opens as a stream but gives nothing: it would pass for an empty script.
+        std::error_code ignored;
         std::ifstream file(argv[1]);
-        if (!file) {
-            std::fprintf(stderr, "zorbo-script: cannot read %s\n", argv[1]);
+        const int err = !file ? errno : std::filesystem::is_directory(argv[1], ignored) ? EISDIR : 0;
+        if (err != 0) {
+            std::fprintf(stderr, "zorbo-script: cannot read %s: %s\n", argv[1], std::strerror(err));
             return 2;
         }
         text << file.rdbuf();

@@ -30,16 +30,21 @@ bool ThrottleChoiceFromEnvironment(ThrottleChoice& choice, std::string& error)
     return true;
 }
 
+std::optional<DeviceChoice> DeviceChoiceFromEnvironment(std::string& error)
+{
+    const char* text = std::getenv("TVX_DEVICE");
+    std::optional<DeviceChoice> choice = ParseDeviceChoice(text ? text : "", error);
+    if (!choice)
+        error = "TVX_DEVICE: " + error;
+    return choice;
+}
+
 DeviceFactory EnvironmentDeviceFactory()
 {
     return [](std::string& why) -> std::unique_ptr<DeviceBackend> {
-        const char* text = std::getenv("TVX_DEVICE");
-        std::string error;
-        std::optional<DeviceChoice> choice = ParseDeviceChoice(text ? text : "", error);
-        if (!choice) {
-            why = "TVX_DEVICE: " + error;
+        std::optional<DeviceChoice> choice = DeviceChoiceFromEnvironment(why);
+        if (!choice)
             return nullptr;
-        }
         std::optional<FeedbackPath> forced;
         ThrottleChoice throttle;
         if (!FeedbackOverrideFromEnvironment(forced, why) || !ThrottleChoiceFromEnvironment(throttle, why))

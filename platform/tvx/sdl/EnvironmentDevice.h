@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tvx/DeviceChoice.h"
 #include "tvx/Library.h"
 #include "tvx/sdl/FeedbackChoice.h"
 #include "tvx/sdl/ThrottleChoice.h"
@@ -13,6 +14,9 @@ namespace tvx {
 // a real joystick or gamepad with force feedback, the emulated mouse, none, or a simulated one;
 // TVX_FEEDBACK=periodic|rumble overrides how a joystick plays; TVX_THROTTLE chooses its throttle.
 DeviceFactory EnvironmentDeviceFactory();
+
+// TVX_DEVICE read; null with a message for a value it does not know.
+std::optional<DeviceChoice> DeviceChoiceFromEnvironment(std::string& error);
 
 // TVX_FEEDBACK read into `forced`; false with a message for a value it does not know.
 bool FeedbackOverrideFromEnvironment(std::optional<FeedbackPath>& forced, std::string& error);
