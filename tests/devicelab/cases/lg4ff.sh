@@ -34,6 +34,17 @@ lg_play() {       # G29|G27: --devices, then Zorbo on the wheel; its window in $
     main=$(lg_window "$1")
 }
 
+# The pedal floored, Exit while the engine runs, the wheel unplugged for good.
+floor_and_exit() {
+    pedal $floor
+    sleep 1.5
+    mark exit
+    click $exit_button
+    wait_exit
+    pedal $released
+    end_wheel
+}
+
 # Engine Kill with the throttle released, then Ignition again with it where it was.
 kill_engine() { mark kill; click $kill; sleep 1; }
 ignite() { mark ignition; click $ignition; sleep 0.5; }
@@ -64,13 +75,7 @@ case_g29() {
         fi
     done
     ignite
-    pedal $floor
-    sleep 1.5
-    mark exit
-    click $exit_button
-    wait_exit
-    pedal $released
-    end_wheel
+    floor_and_exit
 }
 
 # SIGTERM while the engine runs; then a second Zorbo with the wheel unplugged for 3 s and
@@ -101,13 +106,7 @@ case_g29_signals() {
     sleep 3
     say plug
     sleep 3
-    pedal $floor
-    sleep 1.5
-    mark exit
-    click $exit_button
-    wait_exit
-    pedal $released
-    end_wheel
+    floor_and_exit
 }
 
 # The wheel's own rev lights (lg4ff's LED class devices): the gauge through Ignition, the
