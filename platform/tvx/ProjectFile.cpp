@@ -297,8 +297,11 @@ ProjectLoad Load(const std::string& name) {
     if (name.empty()) return Failure("no file name given");
     const std::vector<fs::path> candidates = ProjectCandidates(name);
     for (const fs::path& candidate : candidates) {
-        std::error_code ignored;
-        if (!fs::exists(candidate, ignored)) continue;
+        // Only a place that plainly has no such file is passed over. One whose file cannot be
+        // looked at (a symbolic-link loop, a folder that cannot be searched) is reported: the
+        // next place's file would not be the one the user put first.
+        struct stat info {};
+        if (::stat(candidate.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) continue;
         const std::string label = candidate.string();
         FileText file = ReadBounded(candidate);
         if (!file.error.empty()) return Failure(OneLine(label + ": " + file.error));

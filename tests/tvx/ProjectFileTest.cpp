@@ -433,6 +433,41 @@ TEST_F(ProjectFileOnDisk, UnreadableFileReportsTheReason) {
     EXPECT_EQ(LoadProjectFile(path.string()).error, path.string() + ": cannot be read: Permission denied");
 }
 
+// The first place that has the file is the one used, even when it cannot be read: a later
+// place's file is never taken in its stead.
+TEST_F(ProjectFileOnDisk, FirstPlaceThatCannotBeLookedAtIsReported) {
+    const std::string name = "zorbo.tvp";
+    for (const char* place : {"loop", "locked", "later"}) fs::create_directory(dir_ / place);
+    Write(std::string("later/") + name, kValid);
+    fs::create_symlink(name, dir_ / "loop" / name);
+    const auto firstThen = [&](const char* place) { return (dir_ / place).string() + ":" + (dir_ / "later").string(); };
+
+    ::setenv("TVX_PROJECT_PATH", firstThen("loop").c_str(), 1);
+    EXPECT_EQ(LoadProjectFile(name).error,
+              (dir_ / "loop" / name).string() + ": cannot be read: Too many levels of symbolic links");
+
+    // A folder that cannot be searched. Root searches any folder, so the look is made by a child
+    // that has given up root.
+    fs::permissions(dir_ / "locked", fs::perms::none);
+    ::setenv("TVX_PROJECT_PATH", firstThen("locked").c_str(), 1);
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::exit(3);
+            std::fputs(LoadProjectFile(name).error.c_str(), stderr);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "locked/zorbo.tvp: cannot be read: Permission denied$");
+    fs::permissions(dir_ / "locked", fs::perms::owner_all);
+
+    // A place that plainly has no such file, or is no folder at all, is passed over.
+    Write("plain", "");
+    ::setenv("TVX_PROJECT_PATH", (firstThen("locked") + ":" + (dir_ / "plain").string()).c_str(), 1);
+    EXPECT_TRUE(LoadProjectFile(name).project.has_value());
+    ::setenv("TVX_PROJECT_PATH", ((dir_ / "plain").string() + ":" + (dir_ / "later").string()).c_str(), 1);
+    EXPECT_TRUE(LoadProjectFile(name).project.has_value());
+    ::unsetenv("TVX_PROJECT_PATH");
+}
+
 TEST_F(ProjectFileOnDisk, SizeLimitIsOneMebibyte) {
     // Valid text padded with comment lines to exactly `size` bytes.
     const auto padded = [](std::size_t size) {
