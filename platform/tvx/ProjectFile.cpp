@@ -93,6 +93,22 @@ std::string Located(const std::string& label, toml::source_position where, std::
     return OneLine(std::move(line));
 }
 
+// A file saved as UTF-16 or UTF-32 (as some Windows editors do) would otherwise be reported as a
+// stray character on line 1. Known by its byte order mark, or by ASCII text whose first character
+// comes with zero bytes beside it.
+const char* WideEncoding(std::string_view text) {
+    const auto startsWith = [&](std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; };
+    using namespace std::string_view_literals;
+    if (startsWith("\xff\xfe\0\0"sv) || startsWith("\0\0\xfe\xff"sv)) return "UTF-32";
+    if (startsWith("\xff\xfe"sv) || startsWith("\xfe\xff"sv)) return "UTF-16";
+    if (text.size() < 4) return nullptr;
+    unsigned zeros = 0;  // bit i set when byte i is zero
+    for (unsigned i = 0; i < 4; ++i) zeros |= (text[i] == '\0' ? 1u : 0u) << i;
+    if (zeros == 0b1110 || zeros == 0b0111) return "UTF-32";
+    if (zeros == 0b1010 || zeros == 0b0101) return "UTF-16";
+    return nullptr;
+}
+
 ProjectLoad Failure(std::string line) {
     return ProjectLoad{std::nullopt, std::move(line)};
 }
@@ -314,6 +330,9 @@ ProjectLoad Load(const std::string& name) {
 
 ProjectLoad ParseProject(std::string_view text, const std::string& fileLabel) {
     try {
+        if (const char* encoding = WideEncoding(text))
+            return Failure(Located(fileLabel, {}, std::string("is not UTF-8 text (it looks like ") + encoding +
+                                                      "; save it as UTF-8)"));
         if (const auto unsafe = FindUnsafeText(text))
             return Failure(Located(fileLabel, {unsafe->line, unsafe->column}, unsafe->what));
         const toml::table root = toml::parse(text);

@@ -93,6 +93,14 @@ TEST(ParseProject, RejectsBadTextsWithOneLineMessages) {
         {"1k=1979-05-27 0\r\n", "t.tvp:1:16: a time after a date needs more than one digit"},
         {"# \xff\n", "t.tvp:1:2: Encountered invalid utf-8 sequence"},
         {kConstant + "magnitude = 1\ntype = \"\xC3\"\n", "t.tvp:4:8: Encountered invalid utf-8 sequence"},
+        // Saved in a wide encoding, with or without a byte order mark.
+        {std::string("\xff\xfe[\0c\0", 6), "t.tvp: is not UTF-8 text (it looks like UTF-16; save it as UTF-8)"},
+        {std::string("\xfe\xff\0[\0c", 6), "t.tvp: is not UTF-8 text (it looks like UTF-16; save it as UTF-8)"},
+        {std::string("[\0c\0o\0", 6), "t.tvp: is not UTF-8 text (it looks like UTF-16; save it as UTF-8)"},
+        {std::string("\0[\0c\0o", 6), "t.tvp: is not UTF-8 text (it looks like UTF-16; save it as UTF-8)"},
+        {std::string("\xff\xfe\0\0[\0\0\0", 8), "t.tvp: is not UTF-8 text (it looks like UTF-32; save it as UTF-8)"},
+        {std::string("[\0\0\0c\0\0\0", 8), "t.tvp: is not UTF-8 text (it looks like UTF-32; save it as UTF-8)"},
+        {std::string("\0\0\0[\0\0\0c", 8), "t.tvp: is not UTF-8 text (it looks like UTF-32; save it as UTF-8)"},
 
         // Effect type and required keys.
         {kEffect + "magnitude = 1\n", "t.tvp:1:1: effect is missing required key \"type\""},
