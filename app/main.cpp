@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -100,8 +102,11 @@ void OpenClosedStandardDescriptors()
 
 }  // namespace
 
+// Whatever ends the program early (out of memory, the dialog font that cannot be opened) is one
+// line with its reason and exit code 1. A dialog that was open has been destroyed on the way out,
+// so its device is already released.
 int main(int argc, char** argv)
-{
+try {
     OpenClosedStandardDescriptors();
     bool listDevices = false;
     if (std::optional<int> code = RunOptions(argc, argv, listDevices))
@@ -168,4 +173,12 @@ int main(int argc, char** argv)
                      static_cast<unsigned long long>(display->FirstFrameWallMs()));
     tvx::ResetLibrary();
     return code;
+} catch (const std::bad_alloc&) {
+    tvx::ResetLibrary();
+    std::fputs("zorbo: out of memory\n", stderr);
+    return 1;
+} catch (const std::exception& error) {
+    tvx::ResetLibrary();
+    std::fprintf(stderr, "zorbo: %s\n", error.what());
+    return 1;
 }

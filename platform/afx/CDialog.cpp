@@ -111,15 +111,25 @@ INT_PTR CDialog::DoModal()
 
     m_ended = false;
     m_result = IDCANCEL;
-    CreateFromTemplate(*t, owner);
-    if (SendMessage(WM_INITDIALOG) && m_hWnd) {
-        std::vector<CWnd*> stops = TabStops();
-        if (!stops.empty())
-            stops.front()->SetFocus();
+    try {
+        CreateFromTemplate(*t, owner);
+        if (SendMessage(WM_INITDIALOG) && m_hWnd) {
+            std::vector<CWnd*> stops = TabStops();
+            if (!stops.empty())
+                stops.front()->SetFocus();
+        }
+        if (m_hWnd && !m_ended)
+            manager.ShowWhenIdle(this);
+        manager.RunModalLoop(this, [this] { return m_ended || !m_hWnd; });
+    } catch (...) {
+        // The dialog is destroyed while it is still whole, so that its own teardown runs (a device
+        // it opened is released) before the error leaves.
+        if (ownerDisabled && owner->m_hWnd)
+            owner->EnableWindow(TRUE);
+        if (m_hWnd)
+            DestroyWindow();
+        throw;
     }
-    if (m_hWnd && !m_ended)
-        manager.ShowWhenIdle(this);
-    manager.RunModalLoop(this, [this] { return m_ended || !m_hWnd; });
 
     if (ownerDisabled && owner->m_hWnd)
         owner->EnableWindow(TRUE);

@@ -65,8 +65,13 @@ CWnd::CWnd() = default;
 
 CWnd::~CWnd()
 {
-    if (m_hWnd)
-        CWnd::DestroyWindow();
+    // A window still here when its object goes is being unwound past (memory ran out): its
+    // teardown may fail the same way, and a destructor must not throw.
+    try {
+        if (m_hWnd)
+            CWnd::DestroyWindow();
+    } catch (...) {
+    }
 }
 
 CWnd* CWnd::FromHandle(HWND hWnd)
@@ -385,10 +390,11 @@ void CWnd::PaintNonClient()
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     Manager().PushMessage({this, message, wParam, lParam});
+    struct Pop {
+        ~Pop() { Manager().PopMessage(); }
+    } pop;
     std::optional<LRESULT> handled = DispatchMessageMap(message, wParam, lParam);
-    LRESULT result = handled ? *handled : DefWindowProc(message, wParam, lParam);
-    Manager().PopMessage();
-    return result;
+    return handled ? *handled : DefWindowProc(message, wParam, lParam);
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)

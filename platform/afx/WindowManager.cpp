@@ -79,10 +79,19 @@ void WindowManager::RunModalLoop(CWnd* window, const std::function<bool()>& done
     m_modal.push_back(window);
     if (onModal)
         onModal(window, true);
-    if (m_ending)
-        window->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
-    while (!done())
-        PumpOne();
+    try {
+        if (m_ending)
+            window->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+        while (!done())
+            PumpOne();
+    } catch (...) {
+        // Out of memory, or a resource the program cannot run without: the loop ends here and the
+        // error goes on to whoever can report it.
+        std::erase(m_modal, window);
+        if (onModal)
+            onModal(window, false);
+        throw;
+    }
     std::erase(m_modal, window);
     if (onModal)
         onModal(window, false);

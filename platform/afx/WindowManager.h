@@ -55,7 +55,14 @@ public:
         LPARAM lParam;
     };
     const Message* CurrentMessage(const CWnd* window) const;
-    void PushMessage(const Message& message) { m_current.push_back(message); }
+    // Room for messages nested this deep is taken up front, so that the messages of a teardown
+    // find it when memory has run out.
+    void PushMessage(const Message& message)
+    {
+        if (m_current.capacity() == 0)
+            m_current.reserve(kMessageDepth);
+        m_current.push_back(message);
+    }
     void PopMessage() { m_current.pop_back(); }
 
     // Runs one turn of the loop.
@@ -105,6 +112,7 @@ private:
     std::vector<CWnd*> m_modal;
     bool m_ending = false;  // End came: modal windows close one after another
     std::vector<CWnd*> m_showPending;
+    static constexpr std::size_t kMessageDepth = 32;
     std::vector<Message> m_current;
 };
 

@@ -5,8 +5,12 @@
 
 #include <SDL_ttf.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -143,8 +147,17 @@ FontLoad Font::Open(int pixelSize, bool bold)
         shared = library;
     }
     TTF_Font* font = TTF_OpenFont(file, pixelSize);
-    if (!font)
-        return {nullptr, std::string(file) + ": " + TTF_GetError()};
+    if (!font) {
+        // SDL says only "Couldn't open" the file; the system says why (missing, too many open
+        // files, ...).
+        std::string why = TTF_GetError();
+        const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            why = std::strerror(errno);
+        else
+            ::close(fd);
+        return {nullptr, std::string(file) + ": " + why};
+    }
     return {std::shared_ptr<Font>(new Font(std::move(library), font, pixelSize, bold)), {}};
 }
 
@@ -160,10 +173,8 @@ const Font& Font::Dialog()
     std::shared_ptr<Font>& font = fonts[DialogPixelSize()];
     if (!font) {
         FontLoad load = Open(DialogPixelSize());
-        if (!load.font) {
-            std::fprintf(stderr, "zorbo: cannot load the dialog font: %s\n", load.error.c_str());
-            std::abort();
-        }
+        if (!load.font)
+            throw FontError("cannot load the dialog font: " + load.error);
         font = std::move(load.font);
     }
     return *font;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -41,12 +42,19 @@ struct FontLoad {
     std::string error;           // on failure: the file and what went wrong
 };
 
+// The dialog font could not be loaded; what() says which file and why.
+class FontError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class Font {
 public:
     // DejaVu Sans (or DejaVu Sans Bold) with an em of `pixelSize` pixels.
     static FontLoad Open(int pixelSize, bool bold = false);
     // An 8-point font: 11 px at 96 DPI, times the display scale, rounded. The font is installed
-    // with the program, so failing to load it ends the program with a message on stderr.
+    // with the program, so nothing can be drawn without it: failing to load it throws FontError,
+    // which ends the program with the reason.
     static const Font& Dialog();
     static int DialogPixelSize();
     static constexpr int kDialogPixelSize = 11;

@@ -3,6 +3,8 @@
 
 #include "Harness.h"
 
+#include <new>
+
 namespace afxtest {
 namespace {
 
@@ -174,6 +176,52 @@ TEST_F(ModalTest, OneEndClosesEveryModalWindowInnermostFirst)
 
     LogDialog again(kOuter);
     Run(again, {[&] { EXPECT_EQ(Manager().ActiveModal(), &again); }});
+}
+
+// Memory running out while a dialog is made or while it runs: the dialog is torn down whole (its
+// own teardown releases what it holds), the owner is usable again, and the error goes on to the
+// caller, which reports it.
+TEST_F(ModalTest, AnErrorInsideADialogDestroysItBeforeItLeavesDoModal)
+{
+    for (const bool whileMade : {true, false}) {
+        SCOPED_TRACE(whileMade ? "while made" : "while running");
+        LogDialog outer(kOuter);
+        LogDialog inner(kInner, &outer);
+        host::WindowId innerWindow = 0;
+        bool torn = false;
+        bool caught = false;
+        outer.onCommand[kOpen] = [&] {
+            try {
+                inner.DoModal();
+            } catch (const std::bad_alloc&) {
+                caught = true;
+            }
+        };
+        inner.onInit = [&] {
+            innerWindow = inner.HostWindow();
+            if (whileMade)
+                throw std::bad_alloc();
+            return TRUE;
+        };
+        inner.onCommand[kFirst] = [] { throw std::bad_alloc(); };
+        inner.onDestroy = [&] { torn = true; };
+
+        std::deque<Step> steps = {[&] { Click(*outer.GetDlgItem(kOpen)); }};
+        if (!whileMade)
+            steps.push_back([&] { Click(*inner.GetDlgItem(kFirst)); });
+        steps.push_back([&] {
+            EXPECT_TRUE(caught);
+            EXPECT_TRUE(torn);
+            EXPECT_EQ(inner.m_hWnd, nullptr);
+            EXPECT_EQ(m_host.Find(innerWindow), nullptr);
+            EXPECT_TRUE(outer.IsWindowEnabled());
+            EXPECT_EQ(Manager().ActiveModal(), &outer);
+            // The loop goes on as before: the owner still takes its input.
+            Click(*outer.GetDlgItem(kOther));
+        });
+        Run(outer, std::move(steps));
+        EXPECT_THAT(outer.log, ::testing::Contains("command 9202"));
+    }
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 # screenshots, the library's trace and the sound written by SDL's disk audio driver.
 #   e2e.sh ZORBO ZORBO_SCRIPT SOURCE_DIR OUT_DIR CASE
 #   CASE: mouse | startup-failures | about | signal | window-manager | killed | descriptors | odd-screens |
-#         server-resets | no-display | options | installed | hostile-files | quiet | package | hidpi | presenting
+#         server-resets | no-display | options | installed | hostile-files | quiet | package | hidpi | presenting |
+#         resource-limits
 set -euo pipefail
 zorbo=$1 zorbo_script=$2 source=$3 out=$4 case=$5
 mkdir -p "$out"
@@ -245,6 +246,46 @@ killed)
         expect_teardown_traced
         rm -f "$work/exit" "$work/trace"
     done
+    ;;
+resource-limits)
+    # Too few file descriptors or too little memory: whatever gives out first, zorbo either runs
+    # or ends with one line naming the reason and exit code 1, and a device it opened is released.
+    # The limits are found around where zorbo starts to run on this machine.
+    tries() {   # LIMIT-OPTION VALUE: "runs", or the exit code and the one line said
+        rm -f "$work/trace"
+        ( cd "$source" && exec >"$work/stdout" 2>"$work/stderr" && ulimit "$1" "$2" &&
+              exec env TVX_DEVICE=sim:joystick=Wheel TVX_TRACE="$work/trace" timeout -s TERM 3 "$zorbo" ) && code=0 || code=$?
+        # Before zorbo's own code runs, the dynamic loader may fail to map a library (127) or
+        # GLib's start-up may abort on a failed allocation, as GLib does by design.
+        grep -q '^GLib .*Aborting\.$' "$work/stderr" && code=127
+        case $code in
+        124) echo runs ;;
+        127) echo "before main" ;;
+        1) [ "$(wc -l <"$work/stderr")" = 1 ] || fail "ulimit $1 $2: zorbo said $(cat "$work/stderr")"
+           if grep -q ' open$' "$work/trace" 2>/dev/null && [ "$(tail -n 1 "$work/trace" | cut -d' ' -f2)" != release ]; then
+               fail "ulimit $1 $2: the device was opened and not released: $(tail -n 3 "$work/trace" | tr '\n' '|')"
+           fi
+           echo "1 $(cat "$work/stderr")" ;;
+        *) fail "ulimit $1 $2: zorbo exited with $code: $(tail -n 3 "$work/stderr")" ;;
+        esac
+    }
+    said=
+    for n in 6 7 8 9 10 11 12; do said+="$(tries -n $n)"$'\n'; done
+    grep -q '^1 zorbo: cannot load the dialog font: .*: Too many open files$' <<<"$said" \
+        || fail "no descriptor limit gave the font's reason: $said"
+    # The least memory zorbo runs with, to 256 kB; then every limit below it down to 4 MB less.
+    low=8192 high=65536
+    until [ "$(tries -v $high)" = runs ]; do
+        low=$high high=$((high * 2))
+        [ $high -le 1048576 ] || fail "zorbo does not run with 1 GB"
+    done
+    while [ $((high - low)) -gt 256 ]; do
+        mid=$(((low + high) / 2))
+        if [ "$(tries -v $mid)" = runs ]; then high=$mid; else low=$mid; fi
+    done
+    said=
+    for v in $(seq $((high - 4096)) 256 $((high - 256))); do said+="$(tries -v "$v")"$'\n'; done
+    grep -q '^1 zorbo: out of memory$' <<<"$said" || fail "no memory limit said \"out of memory\": $said"
     ;;
 descriptors)
     # Started with standard error closed, as some launchers do: the X connection must not take its

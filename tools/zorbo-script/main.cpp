@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -36,5 +37,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zorbo-script: line %d: %s\n", parsed.errorLine, parsed.error.c_str());
         return 2;
     }
-    return script::Run(*parsed.script);
+    try {
+        return script::Run(*parsed.script);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zorbo-script: %s\n", error.what());
+        return 1;
+    }
 }

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string_view>
 #include <utility>
 
 #include <poll.h>
@@ -328,6 +330,9 @@ WindowId SdlHost::CreateWindow(const std::string& title, int width, int height)
     SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, std::max(static_cast<int>(width * scale), 1),
                                           std::max(static_cast<int>(height * scale), 1), SDL_WINDOW_HIDDEN);
     if (!window) {
+        // Memory run out ends the program, said once by whoever catches it.
+        if (std::string_view(SDL_GetError()) == "Out of memory")
+            throw std::bad_alloc();
         std::fprintf(stderr, "zorbo: cannot create a window: %s\n", SDL_GetError());
         return 0;
     }
