@@ -6,6 +6,10 @@
 #                                         man --warnings says nothing on any page, and zorbo(1)
 #                                         names every option of --help and every TVX_/ZORBO_
 #                                         variable the programs read
+#   check.sh lintian SOURCE BUILD OUT     the Debian package of the build tree BUILD, written to OUT:
+#                                         lintian shows no error and no warning, and its
+#                                         changelog's newest entry is the package's version;
+#                                         skipped (77) without lintian or dpkg-deb
 set -euo pipefail
 case=$1; shift
 fail() { echo "FAIL [$case]: $*" >&2; exit 1; }
@@ -35,6 +39,21 @@ man-pages)
     for name in $options $variables; do
         grep -qE -- "(^|[^a-zA-Z_-])$name([^a-zA-Z_-]|$)" <<<"$text" || fail "zorbo(1) does not mention $name"
     done
+    ;;
+lintian)
+    source=$1 build=$2 out=$3
+    for tool in lintian dpkg-deb; do
+        command -v $tool >/dev/null || { echo "skipped [$case]: $tool is not installed (scripts/setup --tests installs it)"; exit 77; }
+    done
+    deb=$("$source/scripts/package" "$out" "$build" | tail -n1)
+    [ -s "$deb" ] || fail "scripts/package made no package"
+    said=$(lintian --fail-on none "$deb" 2>&1) || fail "lintian could not check the package: $said"
+    echo "$said"
+    ! grep -qE '^[EW]: ' <<<"$said" || fail "lintian reports errors or warnings"
+    version=$(dpkg-deb -f "$deb" Version)
+    newest=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/zorbo/changelog.gz | gunzip \
+             | dpkg-parsechangelog -l - -S Version) || fail "the package has no readable changelog"
+    [ "$newest" = "$version" ] || fail "the changelog's newest entry is \"$newest\", the package's version $version"
     ;;
 *) fail "unknown case" ;;
 esac
