@@ -6,6 +6,7 @@
 #include "engine/Tachometer.h"
 #include "gdi/DisplayScale.h"
 #include "host/sdl/SdlHost.h"
+#include "text/Printable.h"
 #include "tvx/CTavDevice.h"
 #include "tvx/Library.h"
 #include "tvx/sdl/DeviceSurvey.h"
@@ -152,7 +153,7 @@ try {
     if (const char* path = std::getenv("ZORBO_TIMER_LOG"); path && *path) {
         timerLog = std::fopen(path, "w");
         if (!timerLog)
-            std::fprintf(stderr, "zorbo: cannot write the timer log %s\n", path);
+            std::fprintf(stderr, "zorbo: cannot write the timer log %s\n", text::Printable(path).c_str());
     }
     if (timerLog) {
         afx::WindowManager::Get().onTimer = [&](UINT_PTR id, std::uint64_t deadline, std::uint64_t now) {

@@ -7,6 +7,7 @@
 #include "device/Throttle.h"
 #include "dinput/DirectInput.h"
 #include "resources/resource.h"
+#include "text/Printable.h"
 #include "tvx/CTavDevice.h"
 
 #include <cstdio>
@@ -21,7 +22,7 @@ enum class DeviceOutcome {
 struct DeviceIdentity {
     int nKind;
     DeviceOutcome outcome;
-    char szName[260];  // terminated; empty for an unknown kind
+    char szName[260];  // as shown in the title and status line; terminated; empty for an unknown kind
 };
 
 inline constexpr const char* kMouseName = "Tavrin Palpira Mouse";
@@ -71,9 +72,12 @@ public:
     }
 
 private:
+    // The device chose its name: escape sequences and broken UTF-8 in it must not reach the
+    // window title or the status line as they are.
     static void CopyName(DeviceIdentity& identity, const char* name)
     {
-        std::snprintf(identity.szName, sizeof identity.szName, "%s", name);
+        std::snprintf(identity.szName, sizeof identity.szName, "%s",
+                      text::Printable(name, sizeof identity.szName - 1).c_str());
     }
 
     static DeviceOutcome IdentifyJoystick(CTavDevice* pDevice, DeviceIdentity& identity)

@@ -1,5 +1,7 @@
 #include "dinput/SimulatedJoystick.h"
 
+#include "dinput/DeviceInstance.h"
+
 #include <cstring>
 
 namespace dinput {
@@ -11,9 +13,7 @@ HRESULT SimulatedJoystick::GetDeviceInfo(DIDEVICEINSTANCE* info)
         return DIERR_INVALIDPARAM;
     if (m_state->faults.deviceInfo)
         return DIERR_GENERIC;
-    std::memset(reinterpret_cast<char*>(info) + sizeof info->dwSize, 0, sizeof *info - sizeof info->dwSize);
-    std::strncpy(info->tszProductName, m_state->productName.c_str(), sizeof info->tszProductName - 1);
-    std::strncpy(info->tszInstanceName, m_state->productName.c_str(), sizeof info->tszInstanceName - 1);
+    FillDeviceInstance(*info, m_state->productName);
     return DI_OK;
 }
 

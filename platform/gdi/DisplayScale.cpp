@@ -1,5 +1,7 @@
 #include "gdi/DisplayScale.h"
 
+#include "text/Printable.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -62,7 +64,7 @@ std::optional<double> ParseDisplayScale(std::string_view text, std::string& erro
 {
     const std::optional<double> value = Number(text);
     if (!value || *value < kMinDisplayScale || *value > kMaxDisplayScale) {
-        error = "\"" + std::string(text) + "\" is no scale: give a number from 1 to 4, such as 2 or 1.5";
+        error = text::Quoted(text) + " is no scale: give a number from 1 to 4, such as 2 or 1.5";
         return std::nullopt;
     }
     return value;

@@ -1,5 +1,7 @@
 #include "tvx/DeviceChoice.h"
 
+#include "text/Printable.h"
+
 #include <charconv>
 
 namespace tvx {
@@ -32,7 +34,7 @@ bool ApplySimulatedItem(SimulatedDeviceState& sim, const std::string& item, std:
     } else if (key == "kind") {
         auto kind = Integer(value);
         if (!kind) {
-            error = "sim: kind must be a number, not \"" + value + "\"";
+            error = "sim: kind must be a number, not " + text::Quoted(value);
             return false;
         }
         sim.kind = *kind;
@@ -46,12 +48,12 @@ bool ApplySimulatedItem(SimulatedDeviceState& sim, const std::string& item, std:
         else if (value == "state-lost") sim.joystick->faults.inputLost = true;
         else if (value == "state-error") sim.joystick->faults.stateError = true;
         else {
-            error = "sim: unknown fault \"" + value +
-                    "\" (device, axis-x, axis-y, effect-create, effect-start, effect-change, state-lost, state-error)";
+            error = "sim: unknown fault " + text::Quoted(value) +
+                    " (device, axis-x, axis-y, effect-create, effect-start, effect-change, state-lost, state-error)";
             return false;
         }
     } else {
-        error = "sim: unknown item \"" + item + "\" (mouse, joystick=NAME, kind=N, name=NAME, fault=F)";
+        error = "sim: unknown item " + text::Quoted(item) + " (mouse, joystick=NAME, kind=N, name=NAME, fault=F)";
         return false;
     }
     return true;
@@ -77,7 +79,7 @@ std::optional<DeviceChoice> ParseDeviceChoice(const std::string& text, std::stri
         if (text != "joystick") {
             auto index = Integer(text.substr(9));
             if (!index || *index < 0) {
-                error = "joystick:N needs a joystick number, not \"" + text.substr(9) + "\"";
+                error = "joystick:N needs a joystick number, not " + text::Quoted(text.substr(9));
                 return std::nullopt;
             }
             choice.joystickIndex = *index;
@@ -100,7 +102,7 @@ std::optional<DeviceChoice> ParseDeviceChoice(const std::string& text, std::stri
         }
         return choice;
     }
-    error = "\"" + text + "\" is no device choice (auto, joystick, joystick:N, mouse, none, sim:...)";
+    error = text::Quoted(text) + " is no device choice (auto, joystick, joystick:N, mouse, none, sim:...)";
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "tvx/ProjectFile.h"
 
+#include "text/Printable.h"
 #include "tvx/TomlGuard.h"
 
 #include <toml++/toml.h>
@@ -300,11 +301,18 @@ std::string NotFound(const std::string& name, const std::vector<fs::path>& candi
     std::string line = name + ": not found";
     if (name.find('/') != std::string::npos) return line;
     line += " (looked in ";
+    // TVX_PROJECT_PATH may name any number of places, named anyhow: each is escaped, and the
+    // list ends after about a kilobyte.
+    constexpr std::size_t kListedBytes = 1024;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (i > 0) line += ", ";
+        if (line.size() > kListedBytes) {
+            line += "…";
+            break;
+        }
         // A relative place (the current directory when it cannot be named) has no parent to show.
         const fs::path directory = candidates[i].parent_path();
-        line += directory.empty() ? "." : directory.string();
+        line += directory.empty() ? "." : text::Printable(directory.string());
     }
     return line + ")";
 }
@@ -318,7 +326,7 @@ ProjectLoad Load(const std::string& name) {
         // next place's file would not be the one the user put first.
         struct stat info {};
         if (::stat(candidate.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) continue;
-        const std::string label = candidate.string();
+        const std::string label = text::Printable(candidate.string());  // for messages only
         FileText file = ReadBounded(candidate);
         if (!file.error.empty()) return Failure(OneLine(label + ": " + file.error));
         return ParseProject(file.text, label);

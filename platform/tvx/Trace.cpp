@@ -1,10 +1,10 @@
 #include "tvx/Trace.h"
 
 #include "host/Host.h"
+#include "text/Printable.h"
 #include "tvx/Library.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -36,7 +36,7 @@ Trace::Trace(const std::string& path, std::uint64_t originMs) : m_originMs(origi
         const int error = errno;
         struct stat info {};
         const bool fifo = error == ENXIO && ::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
-        Report("cannot open the trace file " + path + ": " +
+        Report("cannot open the trace file " + text::Printable(path) + ": " +
                (fifo ? "nothing reads from this FIFO" : std::strerror(error)));
     }
 }
@@ -119,22 +119,8 @@ Trace::Line& Trace::Line::Word(std::string_view key, std::string_view value)
 
 std::string Quote(std::string_view value)
 {
-    std::string out = "\"";
-    for (char c : value) {
-        auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-            out += hex;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-    return out;
+    // Whole: the trace records what the device was told, however long.
+    return text::Quoted(value, text::kUnlimited);
 }
 
 }  // namespace tvx

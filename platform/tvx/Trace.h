@@ -45,8 +45,7 @@ private:
     std::uint64_t m_originMs;
 };
 
-// `"value"` with '"' and '\' escaped by a backslash and control characters as \xHH, so that a
-// name can never break the line.
+// `"value"` escaped as text::Quoted does, never cut, so that a name can never break the line.
 std::string Quote(std::string_view value);
 
 // The trace of this process (opened from TVX_TRACE at the library's first call).

@@ -99,6 +99,28 @@ TEST_F(ThrottleInputTest, JoystickNamesAreAlwaysTerminatedAndBounded)
     EXPECT_EQ(identity.outcome, DeviceOutcome::Ready) << "the name is not needed to drive the stick";
 }
 
+// The name goes into the window title and the status line as they show it: escaped, and cut
+// before a whole character or escape.
+TEST_F(ThrottleInputTest, AJoysticksNameIsShownEscaped)
+{
+    Open(3);
+    std::string escapes;
+    for (int i = 0; i < 64; ++i)
+        escapes += "\\x1B";
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"Lenkrad \u00dcberrollb\u00fcgel \u65b9\u5411\u76d8", "Lenkrad \u00dcberrollb\u00fcgel \u65b9\u5411\u76d8"},
+        {"Pad\x1b]0;owned\x07\n\xff", "Pad\\x1B]0;owned\\x07\\n\\xFF"},
+        {std::string(259, '\x1b'), escapes + "\u2026"},  // 64 escapes and the marker fill 259 bytes
+    };
+    for (const auto& c : cases) {
+        Joystick().productName = c.name;
+        EXPECT_EQ(dlg.IdentifyDevice(m_device.get()).szName, c.shown);
+    }
+}
+
 TEST_F(ThrottleInputTest, MouseThrottleIsThePointersHeight)
 {
     Open(2);

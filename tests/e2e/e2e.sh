@@ -3,8 +3,8 @@
 # screenshots, the library's trace and the sound written by SDL's disk audio driver.
 #   e2e.sh ZORBO ZORBO_SCRIPT SOURCE_DIR OUT_DIR CASE
 #   CASE: mouse | startup-failures | about | signal | window-manager | killed | descriptors | odd-screens |
-#         server-resets | no-display | options | installed | hostile-files | quiet | package | hidpi | presenting |
-#         resource-limits
+#         server-resets | no-display | options | installed | hostile-files | hostile-text | quiet | package |
+#         hidpi | presenting | resource-limits
 set -euo pipefail
 zorbo=$1 zorbo_script=$2 source=$3 out=$4 case=$5
 mkdir -p "$out"
@@ -461,6 +461,47 @@ hostile-files)
 
     # The program in the build tree, started elsewhere, finds the project the build put beside it.
     finds_project_from / "$zorbo"
+    ;;
+hostile-text)
+    # A bad setting is echoed in its one line escaped and shortened: escape sequences that would
+    # retitle or clear the terminal, a line break, bytes that are not UTF-8, 100 kB.
+    run() { code=0; ( cd "$source" && env -u DISPLAY "$@" >"$work/stdout" 2>"$work/stderr" ) || code=$?; }
+    huge=$(head -c 100000 /dev/zero | tr '\0' x)
+    for name in ZORBO_SCALE TVX_DEVICE TVX_FEEDBACK TVX_THROTTLE; do
+        for value in $'\e]0;owned\a' $'2\e[2J\e[H' $'axis:1\nzorbo: all is well' $'\xff\xfe\xc2\x9b' "$huge" $'\e'"$huge"; do
+            for devices in "" --devices; do
+                run env "$name=$value" "$zorbo" $devices
+                what="$name=$(printf %q "${value:0:20}") $devices"
+                [ "$code" = 2 ] && [ "$(wc -l <"$work/stderr")" = 1 ] && [ ! -s "$work/stdout" ] \
+                    || fail "$what gave code $code and said $(head -c 300 "$work/stderr" | od -c | head)"
+                ! LC_ALL=C grep -q '[[:cntrl:]]' "$work/stderr" || fail "$what: a control byte reached the terminal"
+                ! LC_ALL=C grep -q $'\xc2[\x80-\x9f]' "$work/stderr" || fail "$what: a C1 control reached the terminal"
+                iconv -f UTF-8 -t UTF-8 "$work/stderr" >/dev/null 2>&1 || fail "$what: the line is not UTF-8"
+                [ "$(wc -c <"$work/stderr")" -lt 500 ] || fail "$what: a line of $(wc -c <"$work/stderr") bytes"
+                grep -q "^zorbo: $name: " "$work/stderr" || fail "$what said $(cat "$work/stderr")"
+            done
+        done
+    done
+    run env ZORBO_SCALE=$'2\e[2J\n' "$zorbo"
+    grep -qxF 'zorbo: ZORBO_SCALE: "2\x1B[2J\n" is no scale: give a number from 1 to 4, such as 2 or 1.5' "$work/stderr" \
+        || fail "ZORBO_SCALE said $(cat "$work/stderr")"
+
+    # The window title and the status line show a device's name escaped; a valid one as it is.
+    # A file named in the environment is shown escaped as well.
+    start_zorbo TVX_DEVICE=$'sim:joystick=Pad\e]0;owned\a\xff' ZORBO_TIMER_LOG=$'/nonexistent/\e[2J\n'
+    main=$(window 'Zorbo - Pad\\x1B]0;owned\\x07\\xFF')
+    import -window "$main" "$out/e2e-hostile-name.png"
+    key "$main" Escape
+    [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit") after the hostile name"
+    [ "$(cat "$work/stderr")" = 'zorbo: cannot write the timer log /nonexistent/\x1B[2J\n' ] \
+        || fail "the timer log's line is $(od -c "$work/stderr" | head -n 3)"
+    rm -f "$work/exit"
+    name=$'Lenkrad \u00dcberrollb\u00fcgel \u65b9\u5411\u76d8'
+    start_zorbo "TVX_DEVICE=sim:joystick=$name"
+    main=$(window 'Zorbo - Lenkrad .*')
+    [ "$(xdotool getwindowname "$main")" = "Zorbo - $name" ] || fail "the title is $(xdotool getwindowname "$main")"
+    key "$main" Escape
+    [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit") after the valid name"
     ;;
 quiet)
     # Without a sound card the sound library's own complaints stay off the terminal: Zorbo's one

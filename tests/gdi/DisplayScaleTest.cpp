@@ -22,6 +22,12 @@ TEST(DisplayScale, ZorboScaleTakesNumbersFromOneToFour)
             EXPECT_EQ(error, std::string("\"") + c.text + "\" is no scale: give a number from 1 to 4, such as 2 or 1.5");
         }
     }
+    // What is echoed is escaped and bounded.
+    std::string error;
+    EXPECT_FALSE(gdi::ParseDisplayScale("2\n\x1b]0;x\x07", error));
+    EXPECT_EQ(error, "\"2\\n\\x1B]0;x\\x07\" is no scale: give a number from 1 to 4, such as 2 or 1.5");
+    EXPECT_FALSE(gdi::ParseDisplayScale(std::string(100'000, '2'), error));
+    EXPECT_LT(error.size(), 500u);
 }
 
 TEST(DisplayScale, XftDpiGivesTheScaleOver96ClampedToOneToFour)

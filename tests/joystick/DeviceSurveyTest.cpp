@@ -49,6 +49,25 @@ TEST(DeviceSurvey, ANodeThatCannotBeOpenedIsNamedWithTheFix)
                                                 "    cannot open: permission\n"));
 }
 
+// A device names itself: escape sequences, line breaks and broken UTF-8 in its name reach no line
+// as they are, and a valid name beyond ASCII is shown as it is.
+TEST(DeviceSurvey, NamesAreShownEscaped)
+{
+    DeviceSurvey survey;
+    survey.nodes = {Node("/dev/input/event5", "Wheel\x1b]0;owned\x07\n\xc3", EACCES)};
+    const std::string line = ExplainFallback(survey);
+    EXPECT_THAT(line, HasSubstr(R"(cannot open /dev/input/event5 ("Wheel\x1B]0;owned\x07\n\xC3"): permission denied)"));
+    EXPECT_EQ(line.find_first_of("\x07\x1b\n"), std::string::npos);
+    EXPECT_THAT(FormatSurvey(survey), HasSubstr("  /dev/input/event5  \"Wheel\\x1B]0;owned\\x07\\n\\xC3\"\n"));
+
+    survey.joysticks = {Wheel({SDL_HAPTIC_SINE, false, JoystickKind::Wheel, "", {}})};
+    survey.joysticks[0].name = "Lenkrad \u00dcberrollb\u00fcgel\x1b[2J";
+    survey.autoPick = 0;
+    const std::string text = FormatSurvey(survey);
+    EXPECT_THAT(text, HasSubstr("  joystick:0  \"Lenkrad \u00dcberrollb\u00fcgel\\x1B[2J\"  wheel"));
+    EXPECT_THAT(text, HasSubstr("picks: joystick:0 \"Lenkrad \u00dcberrollb\u00fcgel\\x1B[2J\" (periodic)\n"));
+}
+
 TEST(DeviceSurvey, AConstantForceWheelPlaysAndNeedsNoExplaining)
 {
     DeviceSurvey survey;

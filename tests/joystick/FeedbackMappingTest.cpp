@@ -124,6 +124,10 @@ TEST(FeedbackPath, OverrideFromItsText)
     EXPECT_EQ(forced, std::nullopt);
     EXPECT_FALSE(ParseFeedbackOverride("Periodic", forced, error));
     EXPECT_EQ(error, "\"Periodic\" is no feedback path (auto, periodic, rumble, constant)");
+    EXPECT_FALSE(ParseFeedbackOverride("\x1b[2J\n", forced, error));
+    EXPECT_EQ(error, "\"\\x1B[2J\\n\" is no feedback path (auto, periodic, rumble, constant)");
+    EXPECT_FALSE(ParseFeedbackOverride(std::string(100'000, 'p'), forced, error));
+    EXPECT_LT(error.size(), 500u);
 }
 
 constexpr unsigned int kAllWaveforms =

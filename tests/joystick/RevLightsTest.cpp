@@ -177,6 +177,20 @@ TEST_F(RevLightsTest, ALightThatCannotBeWrittenIsNamedAndNothingIsWritten)
     EXPECT_THAT(Brightness(2), ElementsAre("x", "x"));
 }
 
+// The wheel's name and the files' names come from outside: the line shows them escaped.
+TEST_F(RevLightsTest, TheLineAboutLightsThatCannotBeWrittenShowsNamesEscaped)
+{
+    const fs::path light = hid / "leds" / (std::string(kHid) + "\x1b[2J\n::RPM1") / "brightness";
+    fs::create_directories(light);
+    ::setenv("TVX_SYSFS_ROOT", root.c_str(), 1);
+    JoystickRevLights lights;
+    lights.Find(kEvent, "Wheel\x07\xff");
+    ::unsetenv("TVX_SYSFS_ROOT");
+    const std::string shown = fs::canonical(hid).string() + "/leds/" + kHid + "\\x1B[2J\\n::RPM1/brightness";
+    EXPECT_THAT(messages, ElementsAre("tvx: \"Wheel\\x07\\xFF\"'s rev lights cannot be written: " + shown +
+                                      ": Is a directory (a udev rule can let you write them: see the README)"));
+}
+
 TEST_F(RevLightsTest, AFailedWriteIsReportedOnceThenTheLightsAreLeftAlone)
 {
     AddRpmLeds(5);

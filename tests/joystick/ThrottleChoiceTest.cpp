@@ -52,11 +52,20 @@ TEST(ThrottleChoice, TextsItRefusesSayWhy)
         {"axis::reversed", "axis:N needs an axis number (zorbo --devices lists them), not \"\""},
         {"axis:3:rev", "\"axis:3:rev\": after the axis number only \":reversed\" may follow"},
         {"axis:3:reversed:x", "\"axis:3:reversed:x\": after the axis number only \":reversed\" may follow"},
+        // What is echoed is escaped.
+        {"y\x1b]0;t\x07\n", "\"y\\x1B]0;t\\x07\\n\" is no throttle (y, trigger, axis:N, axis:N:reversed)"},
+        {"axis:3\x1b[2J", "axis:N needs an axis number (zorbo --devices lists them), not \"3\\x1B[2J\""},
+        {"axis:3:\xff", "\"axis:3:\\xFF\": after the axis number only \":reversed\" may follow"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(ParseThrottleChoice(c.text, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
+    }
+    for (const std::string& huge : {std::string(100'000, 'x'), "axis:" + std::string(100'000, '\n')}) {
+        std::string error;
+        EXPECT_FALSE(ParseThrottleChoice(huge, error));
+        EXPECT_LT(error.size(), 500u);
     }
 }
 

@@ -171,16 +171,58 @@ TEST_F(VirtualPadTest, FoundAsARumbleOnlyGamepadWithItsName)
     EXPECT_EQ(found->DirectInputDevice()->GetDeviceInfo(&info), DIERR_INVALIDPARAM);
 }
 
-TEST_F(VirtualPadTest, ALongNameIsCutToTheRecord)
+TEST_F(VirtualPadTest, ALongNameIsCutToTheRecordBeforeAWholeCharacter)
 {
+    std::string wide;
+    for (int i = 0; i < 100; ++i)
+        wide += "\u6f22";  // three bytes each: 259 would end inside the 87th
+    const struct {
+        std::string name;
+        std::string stored;
+    } cases[] = {
+        {std::string(300, 'n'), std::string(259, 'n')},
+        {wide, wide.substr(0, 258)},
+    };
+    for (const auto& c : cases) {
+        device.reset();
+        Unplug();
+        Plug(true, c.name.c_str());
+        Open();
+        DIDEVICEINSTANCE info{};
+        info.dwSize = sizeof info;
+        ASSERT_EQ(input->GetDeviceInfo(&info), DI_OK);
+        EXPECT_EQ(std::string(info.tszProductName), c.stored);
+        EXPECT_EQ(std::string(info.tszInstanceName), c.stored);
+    }
+}
+
+// Any device may give itself any name: each line Zorbo writes about it shows the name escaped.
+TEST_F(VirtualPadTest, AHostileNameReachesNoLineAsItIs)
+{
+    const char* hostile = "Pad\x1b]0;owned\x07\x1b[2J\n\xff";
+    const std::string shown = R"("Pad\x1B]0;owned\x07\x1B[2J\n\xFF")";
+    std::vector<std::string> said;
+    SetMessageSink([&](const std::string& line) { said.push_back(line); });
     Unplug();
-    const std::string name(300, 'n');
-    Plug(true, name.c_str());
+    Plug(true, hostile, 2);
     Open();
-    DIDEVICEINSTANCE info{};
-    info.dwSize = sizeof info;
-    ASSERT_EQ(input->GetDeviceInfo(&info), DI_OK);
-    EXPECT_EQ(std::string(info.tszProductName), name.substr(0, 259));
+    EXPECT_EQ(device->Name(), hostile);  // kept whole, escaped where shown
+    static_cast<JoystickDevice&>(*device).ChooseThrottle({ThrottleChoice::Source::Axis, 6, false});
+    Unplug();
+    device.reset();
+    EXPECT_THAT(said, ElementsAre("tvx: TVX_THROTTLE=axis:6 cannot be used on " + shown +
+                                      ": it has 2 axes, numbered from 0; the Y axis is the throttle",
+                                  "tvx: " + shown + " is unplugged: its effects ended with it"));
+    SetMessageSink(nullptr);
+
+    Plug(false, hostile);
+    std::string why;
+    const int index = PadIndex();
+    EXPECT_EQ(OpenJoystickDevice(index, std::nullopt, why), nullptr);
+    EXPECT_EQ(why, "joystick " + std::to_string(index) + " (" + shown + ") cannot play the engine: no force feedback");
+    if (SDL_NumJoysticks() == 1) {
+        EXPECT_THAT(FormatSurvey(SurveyDevices(std::nullopt)), ::testing::HasSubstr("  joystick:0  " + shown + "  gamepad\n"));
+    }
 }
 
 TEST_F(VirtualPadTest, APadThatCannotRumbleHasNoForceFeedback)

@@ -73,11 +73,22 @@ TEST(DeviceChoice, TextsThatAreNoChoiceSayWhy)
         {"sim:joystick=", "unknown item \"joystick=\""},
         {"sim:mouse,,", "unknown item \"\""},
         {"sim:colour=red", "unknown item \"colour=red\""},
+        // What is echoed is escaped.
+        {"joy\x1b]0;x\x07", "\"joy\\x1B]0;x\\x07\" is no device choice"},
+        {"joystick:1\n", "not \"1\\n\""},
+        {"sim:kind=\x1b[2J", "not \"\\x1B[2J\""},
+        {"sim:fault=\xc2\x9b", "unknown fault \"\\u009B\""},
+        {"sim:name=ok,\xff", "unknown item \"\\xFF\""},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(ParseDeviceChoice(c.text, error)) << c.text;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.text << " said: " << error;
+    }
+    for (const std::string& huge : {std::string(100'000, 'x'), "sim:" + std::string(100'000, '\x1b')}) {
+        std::string error;
+        EXPECT_FALSE(ParseDeviceChoice(huge, error));
+        EXPECT_LT(error.size(), 500u);
     }
 }
 

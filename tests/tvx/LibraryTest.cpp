@@ -83,7 +83,7 @@ magnitude = 2000
 
 TEST_F(LibraryTest, TraceOfOneEngineRun)
 {
-    m_sim->name = R"(Pad "7" \ left)";
+    m_sim->name = "Pad \"7\" \\ left\x1b\xff";
     m_host.Advance(1000);  // the clock counts from the library's first call, not from the host's zero
     Open();
     m_host.Advance(12);
@@ -107,7 +107,7 @@ TEST_F(LibraryTest, TraceOfOneEngineRun)
     m_device = nullptr;
 
     std::string file = m_projectPath.string();
-    EXPECT_THAT(TraceLines(), ElementsAre(R"(0 device kind=2 name="Pad \"7\" \\ left")",
+    EXPECT_THAT(TraceLines(), ElementsAre(R"(0 device kind=2 name="Pad \"7\" \\ left\x1B\xFF")",
                                           "0 open file=\"" + file + "\" ok=1",
                                           R"(12 create effect="Engine" ok=1)",
                                           R"(12 params effect="Engine" magnitude=5000 period=50000)",
@@ -369,6 +369,14 @@ TEST(LibraryTrace, NothingIsWrittenWithoutTvxTrace)
     tvx::SetDeviceFactory(tvx::SimulatedDeviceFactory(sim));
     delete CTavDevice::CreateDevice(nullptr, nullptr);
     EXPECT_THAT(messages, ElementsAre("tvx: cannot open the trace file /nonexistent-dir/trace: No such file or directory"));
+
+    ::setenv("TVX_TRACE", "/nonexistent-dir/\x1b]0;x\x07\n", 1);
+    tvx::ResetLibrary();
+    messages.clear();
+    tvx::SetMessageSink([&](const std::string& line) { messages.push_back(line); });
+    tvx::SetDeviceFactory(tvx::SimulatedDeviceFactory(sim));
+    delete CTavDevice::CreateDevice(nullptr, nullptr);
+    EXPECT_THAT(messages, ElementsAre(R"(tvx: cannot open the trace file /nonexistent-dir/\x1B]0;x\x07\n: No such file or directory)"));
     ::unsetenv("TVX_TRACE");
     tvx::ResetLibrary();
 }

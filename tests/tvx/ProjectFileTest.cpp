@@ -395,6 +395,23 @@ TEST_F(ProjectFileOnDisk, MissingFileNamesTheSearchedPlaces) {
     EXPECT_EQ(LoadProjectFile("").error, "no file name given");
 }
 
+// TVX_PROJECT_PATH can hold anything: the places it names are shown escaped, and not without end.
+TEST_F(ProjectFileOnDisk, TheSearchedPlacesFromTheEnvironmentAreShownEscaped) {
+    const std::string odd = (dir_ / "odd\x1b]0;x\x07\n").string();
+    fs::create_directory(odd);
+    fs::create_directory(odd + "/dir.tvp");
+    std::string many;
+    for (int i = 0; i < 2000; ++i) many += ":/nowhere" + std::to_string(i);
+    ::setenv("TVX_PROJECT_PATH", (odd + many).c_str(), 1);
+    const std::string shown = (dir_ / "odd\\x1B]0;x\\x07\\n").string();
+    EXPECT_EQ(LoadProjectFile("dir.tvp").error, shown + "/dir.tvp: is a directory");
+    const std::string missing = LoadProjectFile("absent.tvp").error;
+    ::unsetenv("TVX_PROJECT_PATH");
+    EXPECT_EQ(missing.rfind("absent.tvp: not found (looked in " + shown + ", /nowhere0, /nowhere1, ", 0), 0u) << missing;
+    EXPECT_LT(missing.size(), 1200u);
+    EXPECT_EQ(missing.substr(missing.size() - 6), ", \u2026)");
+}
+
 TEST_F(ProjectFileOnDisk, RefusesWhatIsNotARegularFile) {
     fs::create_directory(dir_ / "dir.tvp");
     const std::string directory = (dir_ / "dir.tvp").string();

@@ -1,5 +1,6 @@
 #include "tvx/sdl/ConstantForceDevice.h"
 
+#include "text/Printable.h"
 #include "tvx/Library.h"
 #include "tvx/Trace.h"
 #include "tvx/sdl/JoystickDevice.h"
@@ -32,7 +33,7 @@ ConstantForceDevice::~ConstantForceDevice()
     m_wake.notify_one();
     m_thread.join();
     if (!SDL_JoystickGetAttached(m_input.Joystick()))
-        Report("\"" + Name() + "\" is unplugged: its effects ended with it");
+        Report(text::Quoted(Name()) + " is unplugged: its effects ended with it");
     {
         std::lock_guard device(m_deviceLock);
         Erase();

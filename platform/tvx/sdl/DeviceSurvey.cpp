@@ -1,5 +1,6 @@
 #include "tvx/sdl/DeviceSurvey.h"
 
+#include "text/Printable.h"
 #include "tvx/sdl/JoystickDevice.h"
 
 #include <SDL.h>
@@ -142,7 +143,7 @@ std::string FormatSurvey(const DeviceSurvey& survey)
     if (survey.joysticks.empty())
         text += "  none\n";
     for (const JoystickSurvey& j : survey.joysticks) {
-        text += "  joystick:" + std::to_string(j.index) + "  \"" + j.name + "\"  " + JoystickKindName(j.facts.kind);
+        text += "  joystick:" + std::to_string(j.index) + "  " + text::Quoted(j.name) + "  " + JoystickKindName(j.facts.kind);
         if (!j.node.empty())
             text += "  " + j.node;
         if (!j.facts.driver.empty())
@@ -158,7 +159,7 @@ std::string FormatSurvey(const DeviceSurvey& survey)
     if (survey.nodes.empty())
         text += "  none\n";
     for (const EventNode& node : survey.nodes) {
-        text += "  " + node.path + "  \"" + node.name + "\"";
+        text += "  " + node.path + "  " + text::Quoted(node.name);
         if (!node.driver.empty())
             text += "  driver " + node.driver;
         text += "\n    force feedback: " + ForceFeedbackBitNames(node.ffBits) + "\n";
@@ -172,7 +173,7 @@ std::string FormatSurvey(const DeviceSurvey& survey)
     text += "TVX_DEVICE=auto picks: ";
     if (survey.autoPick) {
         const JoystickSurvey& j = survey.joysticks[static_cast<std::size_t>(*survey.autoPick)];
-        text += "joystick:" + std::to_string(j.index) + " \"" + j.name + "\" (" + FeedbackPathName(j.decision.path) + ")\n";
+        text += "joystick:" + std::to_string(j.index) + " " + text::Quoted(j.name) + " (" + FeedbackPathName(j.decision.path) + ")\n";
     } else {
         text += "the emulated mouse (sound)\n";
         const std::string why = ExplainFallback(survey);
@@ -187,7 +188,7 @@ std::string ExplainFallback(const DeviceSurvey& survey)
     std::string denied;
     for (const EventNode& node : survey.nodes)
         if (PermissionDenied(node))
-            denied += (denied.empty() ? "" : ", ") + node.path + " (\"" + node.name + "\")";
+            denied += (denied.empty() ? "" : ", ") + node.path + " (" + text::Quoted(node.name) + ")";
     if (!denied.empty())
         return "cannot open " + denied +
                ": permission denied, so the emulated mouse plays instead. Make the device yours: "

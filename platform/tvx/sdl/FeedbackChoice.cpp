@@ -1,5 +1,7 @@
 #include "tvx/sdl/FeedbackChoice.h"
 
+#include "text/Printable.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -44,7 +46,7 @@ bool ParseFeedbackOverride(const std::string& text, std::optional<FeedbackPath>&
     else if (text == "constant")
         forced = FeedbackPath::Constant;
     else {
-        error = "\"" + text + "\" is no feedback path (auto, periodic, rumble, constant)";
+        error = text::Quoted(text) + " is no feedback path (auto, periodic, rumble, constant)";
         return false;
     }
     return true;

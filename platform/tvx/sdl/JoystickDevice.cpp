@@ -1,5 +1,6 @@
 #include "tvx/sdl/JoystickDevice.h"
 
+#include "text/Printable.h"
 #include "tvx/Library.h"
 #include "tvx/Trace.h"
 #include "tvx/sdl/ConstantForceDevice.h"
@@ -212,7 +213,7 @@ std::unique_ptr<DeviceBackend> JoystickDevice::Open(int index, std::optional<Fee
         }
         if (index >= 0) {
             const char* name = SDL_JoystickName(joystick);
-            why = "joystick " + std::to_string(index) + " (\"" + (name ? name : "") + "\") cannot play the engine: " +
+            why = "joystick " + std::to_string(index) + " (" + text::Quoted(name ? name : "") + ") cannot play the engine: " +
                   feedback.decision.reason;
         }
         SDL_JoystickClose(joystick);
@@ -240,7 +241,7 @@ JoystickDevice::~JoystickDevice()
 {
     m_revLights.Follow(false);
     if (!SDL_JoystickGetAttached(m_input.Joystick()))
-        Report("\"" + Name() + "\" is unplugged: its effects ended with it");
+        Report(text::Quoted(Name()) + " is unplugged: its effects ended with it");
     if (m_path == FeedbackPath::Rumble && m_rumbleSent != RumbleLevels{} &&
         SDL_JoystickGetAttached(m_input.Joystick()) &&
         SDL_JoystickRumble(m_input.Joystick(), 0, 0, 0) != 0)

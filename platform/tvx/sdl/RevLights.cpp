@@ -1,5 +1,6 @@
 #include "tvx/sdl/RevLights.h"
 
+#include "text/Printable.h"
 #include "tvx/Library.h"
 #include "tvx/Trace.h"
 #include "tvx/sdl/EventNodes.h"
@@ -49,7 +50,7 @@ int WriteAttribute(const std::string& file, const std::string& value)
 // "FILE: reason". Appended piece by piece: GCC 12 warns falsely on the chain of operator+.
 std::string FileError(const std::string& file, int error)
 {
-    std::string text = file;
+    std::string text = text::Printable(file);  // under TVX_SYSFS_ROOT, which may hold anything
     text += ": ";
     text += std::strerror(error);
     return text;
@@ -140,7 +141,7 @@ void JoystickRevLights::Find(const char* eventPath, const std::string& deviceNam
     std::string why;
     m_lights = RevLights::Find(eventPath ? eventPath : "", SysfsRootFromEnvironment(), why);
     if (!why.empty())
-        Report("\"" + deviceName + "\"'s rev lights cannot be written: " + why +
+        Report(text::Quoted(deviceName) + "'s rev lights cannot be written: " + why +
                " (a udev rule can let you write them: see the README)");
 }
 

@@ -1,5 +1,7 @@
 #include "tvx/sdl/SdlJoystickInput.h"
 
+#include "dinput/DeviceInstance.h"
+#include "text/Printable.h"
 #include "tvx/Library.h"
 
 #include <algorithm>
@@ -35,17 +37,15 @@ void SdlJoystickInput::ChooseThrottle(const ThrottleChoice& wanted)
     if (resolution.fallback.empty())
         return;
     m_throttle = resolution.choice;
-    Report("TVX_THROTTLE=" + ThrottleChoiceText(wanted) + " cannot be used on \"" + m_productName +
-           "\": " + resolution.fallback + "; the Y axis is the throttle");
+    Report("TVX_THROTTLE=" + ThrottleChoiceText(wanted) + " cannot be used on " + text::Quoted(m_productName) +
+           ": " + resolution.fallback + "; the Y axis is the throttle");
 }
 
 HRESULT SdlJoystickInput::GetDeviceInfo(DIDEVICEINSTANCE* info)
 {
     if (!info || info->dwSize != sizeof(DIDEVICEINSTANCE))
         return DIERR_INVALIDPARAM;
-    std::memset(reinterpret_cast<char*>(info) + sizeof info->dwSize, 0, sizeof *info - sizeof info->dwSize);
-    std::strncpy(info->tszProductName, m_productName.c_str(), sizeof info->tszProductName - 1);
-    std::strncpy(info->tszInstanceName, m_productName.c_str(), sizeof info->tszInstanceName - 1);
+    dinput::FillDeviceInstance(*info, m_productName);
     return DI_OK;
 }
 

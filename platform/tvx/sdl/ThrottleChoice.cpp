@@ -1,5 +1,7 @@
 #include "tvx/sdl/ThrottleChoice.h"
 
+#include "text/Printable.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -32,7 +34,7 @@ std::optional<ThrottleChoice> ParseThrottleChoice(const std::string& text, std::
         std::string number = text.substr(5);
         if (const auto colon = number.find(':'); colon != std::string::npos) {
             if (number.substr(colon + 1) != "reversed") {
-                error = "\"" + text + "\": after the axis number only \":reversed\" may follow";
+                error = text::Quoted(text) + ": after the axis number only \":reversed\" may follow";
                 return std::nullopt;
             }
             choice.reversed = true;
@@ -41,13 +43,13 @@ std::optional<ThrottleChoice> ParseThrottleChoice(const std::string& text, std::
         const char* end = number.data() + number.size();
         auto [stop, ec] = std::from_chars(number.data(), end, choice.axis);
         if (number.empty() || ec != std::errc() || stop != end || choice.axis < 0) {
-            error = "axis:N needs an axis number (zorbo --devices lists them), not \"" + number + "\"";
+            error = "axis:N needs an axis number (zorbo --devices lists them), not " + text::Quoted(number);
             return std::nullopt;
         }
         choice.source = ThrottleChoice::Source::Axis;
         return choice;
     }
-    error = "\"" + text + "\" is no throttle (" + kChoices + ")";
+    error = text::Quoted(text) + " is no throttle (" + kChoices + ")";
     return std::nullopt;
 }
 
