@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace tvx {
 namespace {
@@ -34,14 +35,23 @@ void SetDeviceFactory(DeviceFactory factory)
     State().factory = std::move(factory);
 }
 
+// The sound mouse reports from the thread that tries the sound device.
+std::mutex& MessageMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 void SetMessageSink(MessageSink sink)
 {
+    std::lock_guard lock(MessageMutex());
     State().sink = std::move(sink);
 }
 
 void Report(const std::string& message)
 {
     std::string line = "tvx: " + message;
+    std::lock_guard lock(MessageMutex());
     if (State().sink) {
         State().sink(line);
         return;

@@ -20,7 +20,7 @@ void SetDeviceFactory(DeviceFactory factory);
 using MessageSink = std::function<void(const std::string& line)>;
 void SetMessageSink(MessageSink sink);
 
-// Writes one message line, prefixed with "tvx: ".
+// Writes one message line, prefixed with "tvx: ". Any thread may; the sink sees one line at a time.
 void Report(const std::string& message);
 
 // Forgets every setting and the trace, so that the next call is the library's first again and

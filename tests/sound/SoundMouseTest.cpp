@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +76,11 @@ protected:
     fs::path m_dir;
     std::vector<std::string> m_messages;
 };
+
+long long MsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
 
 std::vector<std::int16_t> ReadSamples(const fs::path& path)
 {
@@ -169,24 +176,21 @@ TEST_F(SoundMouseTest, ClosingDoesNotWaitForTheSoundThread)
     m_env.Set("SDL_AUDIODRIVER", "disk");
     m_env.Set("SDL_DISKAUDIOFILE", (m_dir / "slow.raw").string());
     m_env.Set("SDL_DISKAUDIODELAY", "1500");
-    const auto since = [](std::chrono::steady_clock::time_point start) {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    };
     std::string why, error;
     auto start = std::chrono::steady_clock::now();
     auto mouse = tvx::OpenSoundMouse(why);
-    EXPECT_LT(since(start), 750) << "opened";
+    EXPECT_LT(MsSince(start), 750) << "opened";
     auto& sound = static_cast<tvx::SoundMouse&>(*mouse);
     ASSERT_TRUE(sound.HasSound());
 
     const auto handle = mouse->CreateEffect(Engine(50000), error);
     ASSERT_TRUE(handle) << error;
-    ASSERT_TRUE(mouse->StartEffect(*handle, tvx::kUntilStopped, error)) << error;  // waits for the first close
+    ASSERT_TRUE(mouse->StartEffect(*handle, tvx::kUntilStopped, error)) << error;
     EXPECT_TRUE(sound.SoundRunning());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the sound thread is asleep
     start = std::chrono::steady_clock::now();
     mouse->StopEffect(*handle);
-    EXPECT_LT(since(start), 750) << "stopped";
+    EXPECT_LT(MsSince(start), 750) << "stopped";
     EXPECT_FALSE(sound.SoundRunning());
     mouse.reset();  // waits for the last close
     EXPECT_TRUE(m_messages.empty());
@@ -246,6 +250,104 @@ TEST_F(SoundMouseTest, PausesWhenAFiniteEffectHasEnded)
     EXPECT_FALSE(sound.SoundRunning());
     ASSERT_TRUE(mouse->StartEffect(*handle, 1, error));
     EXPECT_TRUE(sound.SoundRunning());
+}
+
+// Holds the sound mouse's trying of the device until released, at most 10 s.
+class Gate {
+public:
+    std::function<void()> Hold()
+    {
+        return [future = m_open.get_future().share()] { future.wait_for(std::chrono::seconds(10)); };
+    }
+    void Release() { m_open.set_value(); }
+
+private:
+    std::promise<void> m_open;
+};
+
+TEST_F(SoundMouseTest, WithoutASoundCardTheCallerDoesNotWaitForTheTrying)
+{
+    // ALSA with no cards, as on a machine without one: SDL's audio starts, no device opens, and
+    // stopping SDL's audio again waits for its hotplug thread (about 100 ms here).
+    const fs::path config = m_dir / "no-cards.conf";
+    std::ofstream{config};
+    m_env.Set("SDL_AUDIODRIVER", "alsa");
+    m_env.Set("ALSA_CONFIG_PATH", config.string());
+    std::string why, error;
+    const auto start = std::chrono::steady_clock::now();
+    auto mouse = tvx::OpenSoundMouse(why);
+    EXPECT_LT(MsSince(start), 50);
+    const auto handle = mouse->CreateEffect(Engine(50000), error);
+    ASSERT_TRUE(handle) << error;
+    EXPECT_TRUE(mouse->StartEffect(*handle, tvx::kUntilStopped, error));
+    auto& sound = static_cast<tvx::SoundMouse&>(*mouse);
+    EXPECT_FALSE(sound.HasSound());
+    EXPECT_FALSE(sound.SoundRunning());
+    EXPECT_TRUE(sound.Voices().IsPlaying(*handle));
+    mouse.reset();
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].rfind("tvx: no sound: ", 0), 0u) << m_messages[0];
+}
+
+TEST_F(SoundMouseTest, WhatPlaysBeforeTheSoundIsReadyIsHeardOnceItIs)
+{
+    m_env.Set("SDL_AUDIODRIVER", "disk");
+    m_env.Set("SDL_DISKAUDIODELAY", "0");
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "started and stopped" : "started");
+        const fs::path file = m_dir / (stopped ? "stopped.raw" : "started.raw");
+        m_env.Set("SDL_DISKAUDIOFILE", file.string());
+        Gate gate;
+        std::string error;
+        const auto start = std::chrono::steady_clock::now();
+        tvx::SoundMouse mouse(gate.Hold());
+        EXPECT_LT(MsSince(start), 5000) << "made only once the trying was over";
+        const auto handle = mouse.CreateEffect(Engine(50000), error);
+        ASSERT_TRUE(handle) << error;
+        ASSERT_TRUE(mouse.StartEffect(*handle, tvx::kUntilStopped, error));
+        if (stopped)
+            mouse.StopEffect(*handle);
+        EXPECT_FALSE(mouse.SoundTried());
+        EXPECT_FALSE(mouse.SoundRunning());
+        EXPECT_EQ(mouse.Voices().IsPlaying(*handle), !stopped);
+
+        gate.Release();
+        ASSERT_TRUE(mouse.HasSound());
+        EXPECT_EQ(mouse.SoundRunning(), !stopped);
+        if (stopped)
+            continue;
+        // The effect from its first sample, as if started now.
+        constexpr std::size_t kTenth = 4800;
+        for (int wait = 0; wait < 100 && fs::file_size(file) < 4 * kTenth * 2; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        mouse.StopEffect(*handle);
+        const auto samples = ReadSamples(file);
+        const auto firstSound = std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
+        ASSERT_NE(firstSound, samples.end());
+        ASSERT_GE(samples.end() - firstSound, static_cast<std::ptrdiff_t>(kTenth));
+        tvx::Synth reference;
+        reference.Start(*reference.Create(Engine(50000), error), tvx::kUntilStopped);
+        std::vector<std::int16_t> expected(kTenth);
+        reference.Render(expected.data(), static_cast<int>(expected.size()));
+        EXPECT_TRUE(std::equal(expected.begin() + 1, expected.end(), firstSound));  // a sine starts at 0
+    }
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(SoundMouseTest, EndingWhileTheSoundIsTriedWaitsForIt)
+{
+    // Exit pressed at once: the mouse goes while SDL still tries, which fails; it says so once.
+    m_env.Set("SDL_AUDIODRIVER", "zorbo-no-such-driver");
+    std::string error;
+    {
+        tvx::SoundMouse mouse([] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); });
+        const auto handle = mouse.CreateEffect(Engine(50000), error);
+        ASSERT_TRUE(handle) << error;
+        ASSERT_TRUE(mouse.StartEffect(*handle, tvx::kUntilStopped, error));
+        EXPECT_FALSE(mouse.SoundTried());
+    }
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find("zorbo-no-such-driver"), std::string::npos) << m_messages[0];
 }
 
 // Sound rendered by the synth, written as the disk driver would, and analysed by the tool.

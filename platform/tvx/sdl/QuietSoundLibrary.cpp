@@ -15,16 +15,17 @@ void Discard(const char*, int, const char*, int, const char*, ...) {}
 
 void QuietSoundLibrary()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    // Kept loaded for good: SDL's own dlopen of the same name finds this very copy, handler set.
-    void* library = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return;
-    if (auto set = reinterpret_cast<SetErrorHandler>(::dlsym(library, "snd_lib_error_set_handler")))
-        set(Discard);
+    // Once, whichever thread comes first.
+    static const bool done = [] {
+        // Kept loaded for good: SDL's own dlopen of the same name finds this very copy, handler set.
+        void* library = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return false;
+        if (auto set = reinterpret_cast<SetErrorHandler>(::dlsym(library, "snd_lib_error_set_handler")))
+            set(Discard);
+        return true;
+    }();
+    (void)done;
 }
 
 }  // namespace tvx

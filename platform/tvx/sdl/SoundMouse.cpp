@@ -21,25 +21,38 @@ void SDLCALL FillAudio(void* userdata, Uint8* stream, int bytes)
                                           bytes / static_cast<int>(sizeof(std::int16_t)));
 }
 
+SDL_AudioDeviceID OpenDevice(Synth& synth)
+{
+    SDL_AudioSpec want{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = kBufferFrames;
+    want.callback = FillAudio;
+    want.userdata = &synth;
+    // No changes allowed: SDL converts to whatever the hardware wants.
+    return SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+}
+
+void SayNoSound(const std::string& why)
+{
+    Report("no sound: " + why + "; the engine runs silently");
+}
+
 }  // namespace
 
-SoundMouse::SoundMouse() : m_synth(kSampleRate)
+SoundMouse::SoundMouse(std::function<void()> beforeTrying)
+    : m_synth(kSampleRate), m_beforeTrying(std::move(beforeTrying))
 {
-    // Opened once now, to say at once when there is no sound; closed again until something plays.
-    QuietSoundLibrary();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        m_audioInitialised = true;
-        if (OpenAudio()) {
-            CloseAudio();
-            m_hasSound = true;
-            return;
-        }
-    }
-    NoSound();
+    m_trying = SDL_CreateThread(TryingThread, "zorbo-sound", this);
+    if (!m_trying)
+        TryingThread(this);  // no thread to be had: tried here, as the caller must then wait
 }
 
 SoundMouse::~SoundMouse()
 {
+    if (m_trying)
+        SDL_WaitThread(m_trying, nullptr);
     FinishClosing();  // the sound thread reads m_synth
     if (m_audio != 0)
         SDL_CloseAudioDevice(m_audio);
@@ -47,25 +60,68 @@ SoundMouse::~SoundMouse()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+int SoundMouse::TryingThread(void* self)
+{
+    auto& mouse = *static_cast<SoundMouse*>(self);
+    if (mouse.m_beforeTrying)
+        mouse.m_beforeTrying();
+    mouse.TryAudio();
+    return 0;
+}
+
+void SoundMouse::TryAudio()
+{
+    // Opened once now, to say at once when there is no sound; closed again until something
+    // plays. Nobody waits for this thread, so it closes the device itself.
+    QuietSoundLibrary();
+    const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    const SDL_AudioDeviceID device = initialised ? OpenDevice(m_synth) : 0;
+    if (device != 0) {
+        SDL_CloseAudioDevice(device);
+    } else {
+        SayNoSound(SDL_GetError());  // this thread's error
+        // Without a sound card this is the slowest step: SDL waits for its ALSA hotplug thread.
+        if (initialised)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    std::lock_guard lock(m_mutex);
+    m_tried = true;
+    m_audioInitialised = m_hasSound = device != 0;
+    m_triedChanged.notify_all();
+    UpdateSound();  // whatever started meanwhile
+}
+
+bool SoundMouse::SoundTried() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_tried;
+}
+
+bool SoundMouse::HasSound() const
+{
+    std::unique_lock lock(m_mutex);
+    m_triedChanged.wait(lock, [this] { return m_tried; });
+    return m_hasSound;
+}
+
+bool SoundMouse::SoundRunning() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_audio != 0;
+}
+
 bool SoundMouse::OpenAudio()
 {
     FinishClosing();
-    SDL_AudioSpec want{};
-    want.freq = kSampleRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = kBufferFrames;
-    want.callback = FillAudio;
-    want.userdata = &m_synth;
-    // No changes allowed: SDL converts to whatever the hardware wants.
-    m_audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    m_audio = OpenDevice(m_synth);
     return m_audio != 0;
 }
 
 void SoundMouse::CloseAudio()
 {
     // Closing waits for the sound thread to wake and see it, up to a whole buffer of the
-    // device's; the program's thread need not wait with it (at start-up, its first frame).
+    // device's; the program's thread need not wait with it.
     FinishClosing();
     m_closing = std::thread([device = std::exchange(m_audio, 0)] { SDL_CloseAudioDevice(device); });
 }
@@ -76,10 +132,10 @@ void SoundMouse::FinishClosing()
         m_closing.join();
 }
 
-void SoundMouse::NoSound()
+void SoundMouse::NoSound(const std::string& why)
 {
     FinishClosing();
-    Report(std::string("no sound: ") + SDL_GetError() + "; the engine runs silently");
+    SayNoSound(why);
     m_hasSound = false;
     if (m_audioInitialised)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -88,11 +144,13 @@ void SoundMouse::NoSound()
 
 std::optional<EffectHandle> SoundMouse::CreateEffect(const EffectParams& params, std::string& error)
 {
+    std::lock_guard lock(m_mutex);
     return m_synth.Create(params, error);
 }
 
 bool SoundMouse::StartEffect(EffectHandle effect, std::uint32_t iterations, std::string&)
 {
+    std::lock_guard lock(m_mutex);
     m_synth.Start(effect, iterations);
     UpdateSound();
     return true;
@@ -100,12 +158,14 @@ bool SoundMouse::StartEffect(EffectHandle effect, std::uint32_t iterations, std:
 
 void SoundMouse::StopEffect(EffectHandle effect)
 {
+    std::lock_guard lock(m_mutex);
     m_synth.Stop(effect);
     UpdateSound();
 }
 
 bool SoundMouse::ChangeEffect(EffectHandle effect, const EffectParams& params, std::string&)
 {
+    std::lock_guard lock(m_mutex);
     m_synth.Change(effect, params);
     UpdateSound();
     return true;
@@ -113,6 +173,7 @@ bool SoundMouse::ChangeEffect(EffectHandle effect, const EffectParams& params, s
 
 void SoundMouse::DestroyEffect(EffectHandle effect)
 {
+    std::lock_guard lock(m_mutex);
     m_synth.Destroy(effect);
     UpdateSound();
 }
@@ -124,7 +185,7 @@ void SoundMouse::UpdateSound()
         return;
     if (sounding) {
         if (!OpenAudio()) {
-            NoSound();
+            NoSound(SDL_GetError());
             return;
         }
         SDL_PauseAudioDevice(m_audio, 0);

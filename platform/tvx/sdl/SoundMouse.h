@@ -2,7 +2,12 @@
 // The emulated force-feedback mouse (kind 2): what a device would feel, played as sound through
 // SDL audio, 48 kHz mono. Without a sound device it runs silently: every call still succeeds
 // and the effects are kept as if they played, and the missing sound is reported once, when the
-// device opens.
+// device has been tried.
+//
+// The sound device is tried on a thread of its own, started with the mouse: SDL tries its audio
+// drivers in turn, and without a sound card that takes longer than the rest of the start-up, so
+// the window would wait for it. Until the trying is over the effects play silently; whatever
+// sounds then is heard once the device is ready.
 //
 // The sound device is open only while a periodic effect sounds: SDL keeps the thread of an open
 // device waking for every buffer even while paused. Each opening starts SDL's disk output file
@@ -11,16 +16,23 @@
 #include "tvx/DeviceBackend.h"
 #include "tvx/sdl/Synth.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+
+struct SDL_Thread;
 
 namespace tvx {
 
 class SoundMouse final : public DeviceBackend {
 public:
-    SoundMouse();
+    // `beforeTrying` runs on the trying thread before SDL is asked: tests hold the trying there.
+    explicit SoundMouse(std::function<void()> beforeTrying = nullptr);
+    // Waits for the trying to end: SDL cannot be interrupted in it.
     ~SoundMouse() override;
     SoundMouse(const SoundMouse&) = delete;
     SoundMouse& operator=(const SoundMouse&) = delete;
@@ -35,26 +47,42 @@ public:
     bool ChangeEffect(EffectHandle effect, const EffectParams& params, std::string& error) override;
     void DestroyEffect(EffectHandle effect) override;
 
-    // Whether there is a sound device, and whether it is open and playing now.
-    bool HasSound() const { return m_hasSound; }
-    bool SoundRunning() const { return m_audio != 0; }
+    // Whether the sound device has been tried yet.
+    bool SoundTried() const;
+    // Whether there is a sound device; waits until it has been tried.
+    bool HasSound() const;
+    // Whether the device is open and playing now.
+    bool SoundRunning() const;
     const Synth& Voices() const { return m_synth; }
 
 private:
-    // Opens the device while something sounds and closes it when nothing does. A finite effect
-    // ends on the sound thread; the closing follows at the next call.
+    // On m_trying: whether SDL opens a device at all, then whatever sounds meanwhile starts.
+    void TryAudio();
+    static int TryingThread(void* self);
+    // These four and NoSound with m_mutex held. Opens the device while something sounds and
+    // closes it when nothing does. A finite effect ends on the sound thread; the closing follows at the
+    // next call.
     void UpdateSound();
     bool OpenAudio();
     // Closes the device on a thread of its own; every later use of SDL's audio waits for it.
     void CloseAudio();
     void FinishClosing();
-    void NoSound();  // says once that there is no sound, and plays silently from now on
+    void NoSound(const std::string& why);  // says so once, and plays silently from now on
 
+    // The program's thread and m_trying share the effects (the synth's side that is not Render)
+    // and the device, under m_mutex. Render, on SDL's sound thread, takes no lock.
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_triedChanged;
     Synth m_synth;
+    bool m_tried = false;
     bool m_audioInitialised = false;
     bool m_hasSound = false;
     std::uint32_t m_audio = 0;  // SDL_AudioDeviceID while open, else 0
     std::thread m_closing;      // the device last closed, while SDL is closing it
+    std::function<void()> m_beforeTrying;
+    // An SDL thread, not a std::thread: SDL frees what it keeps for a thread (its error message)
+    // only when the thread is its own.
+    SDL_Thread* m_trying = nullptr;
 };
 
 // A DeviceFactory that always opens the sound mouse, silent if need be.
