@@ -2,6 +2,7 @@
 
 #include "tvx/DeviceChoice.h"
 #include "tvx/sdl/DeviceSurvey.h"
+#include "tvx/sdl/EventNodes.h"
 #include "tvx/sdl/JoystickDevice.h"
 #include "tvx/sdl/SoundMouse.h"
 
@@ -64,8 +65,11 @@ DeviceFactory EnvironmentDeviceFactory()
         }
         if (auto joystick = OpenJoystickDevice(-1, forced, why, throttle))
             return joystick;
-        // Nothing to play on: say why when a device is there that Zorbo could not use.
-        if (std::string explanation = ExplainFallback(SurveyDevices(forced)); !explanation.empty())
+        // Nothing to play on: say why when a device is there that Zorbo could not use. Only the
+        // event nodes tell that; the joysticks were just looked at and need not be opened again.
+        DeviceSurvey nodes;
+        nodes.nodes = ForceFeedbackEventNodes();
+        if (std::string explanation = ExplainFallback(nodes); !explanation.empty())
             Report(explanation);
         return OpenSoundMouse(why);
     };
