@@ -28,10 +28,10 @@ public:
     std::optional<Point> PointerPosition() const override;
     int PrimaryScreenHeight() const override;
 
-    WindowId CreateWindow(const std::string& title, int width, int height) override;
+    WindowId CreateWindow(const std::string& title, int width, int height, const WindowRole& role) override;
     void DestroyWindow(WindowId window) override;
     void SetTitle(WindowId window, const std::string& title) override;
-    void SetIcon(WindowId window, const Image& icon) override;
+    void SetIcon(WindowId window, const std::vector<Image>& sizes) override;
     void Resize(WindowId window, int width, int height) override;
     void Show(WindowId window, bool visible) override;
     void Raise(WindowId window) override;
@@ -75,6 +75,8 @@ private:
         std::vector<std::uint32_t> pixels;  // the scaled client image
     };
     std::map<WindowId, Fit> m_fits;
+    std::map<WindowId, WindowRole::Kind> m_kinds;
+    std::string m_startupId;  // the launcher's startup sequence, until a window ends it
 
 
     std::unique_ptr<class X11Pointer> m_x11;  // the X connection for the pointer, when the display is X11
