@@ -91,7 +91,8 @@ public:
     virtual WindowId CreateWindow(const std::string& title, int width, int height, const WindowRole& role) = 0;
     virtual void DestroyWindow(WindowId window) = 0;
     virtual void SetTitle(WindowId window, const std::string& title) = 0;
-    // The same picture at each size it is drawn at; the desktop takes the one it needs.
+    // The same picture at each size it is drawn at; the desktop takes the one it needs. Unlike
+    // other images the icon's pixels are a resource: they stay valid while the window lives.
     virtual void SetIcon(WindowId window, const std::vector<Image>& sizes) = 0;
     virtual void Resize(WindowId window, int width, int height) = 0;
     virtual void Show(WindowId window, bool visible) = 0;

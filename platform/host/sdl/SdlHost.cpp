@@ -388,6 +388,7 @@ void SdlHost::DestroyWindow(WindowId window)
     m_kinds.erase(window);
     if (const unsigned long xWindow = XWindowOf(window); xWindow && m_images)
         m_images->Forget(xWindow);
+    m_pendingIcons.erase(XWindowOf(window));
     std::erase_if(m_xWindows, [window](const auto& entry) { return entry.second == window; });
     if (SDL_Window* w = Find(window))
         SDL_DestroyWindow(w);
@@ -402,11 +403,17 @@ void SdlHost::SetTitle(WindowId window, const std::string& title)
 void SdlHost::SetIcon(WindowId window, const std::vector<Image>& sizes)
 {
     SDL_Window* w = Find(window);
-    if (!w || sizes.empty())
+    // A menu shows no icon anywhere.
+    if (!w || sizes.empty() || m_kinds[window] == WindowRole::Kind::Menu)
         return;
-    // SDL offers the desktop one size; X takes them all.
-    if (const unsigned long xWindow = XWindowOf(window); xWindow && m_xDisplay)
-        return SetX11Icon(m_xDisplay, xWindow, sizes);
+    // SDL offers the desktop one size; X takes them all. Preparing the largest takes a tenth of
+    // the time to the first frame, so until then they wait.
+    if (const unsigned long xWindow = XWindowOf(window); xWindow && m_xDisplay) {
+        m_pendingIcons[xWindow] = sizes;
+        if (m_firstFrameMs)
+            SetPendingIcons();
+        return;
+    }
     const Image& icon = *std::min_element(sizes.begin(), sizes.end(), [](const Image& a, const Image& b) {
         return std::abs(a.width - 32) < std::abs(b.width - 32);
     });
@@ -530,6 +537,17 @@ void SdlHost::FirstFrameShown()
     m_firstFrameMs = std::max<std::uint64_t>(SDL_GetTicks64() - m_openedMs, 1);
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
     m_firstFrameWallMs = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
+    SetPendingIcons();
+}
+
+void SdlHost::SetPendingIcons()
+{
+    for (const auto& [xWindow, sizes] : std::exchange(m_pendingIcons, {})) {
+        // Every window shows the program's icon: it is prepared once.
+        if (m_iconData.first != sizes.front().pixels)
+            m_iconData = {sizes.front().pixels, X11IconData(sizes)};
+        SetX11Icon(m_xDisplay, xWindow, m_iconData.second);
+    }
 }
 
 std::optional<InputEvent> SdlHost::NextEvent(std::optional<std::uint64_t> deadlineMs)

@@ -59,18 +59,26 @@ void PrepareX11Window(void* display, unsigned long window, WindowRole::Kind kind
     XChangeProperty(d, window, motifHints, motifHints, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(motif), 5);
 }
 
-void SetX11Icon(void* display, unsigned long window, const std::vector<Image>& sizes)
+std::vector<long> X11IconData(const std::vector<Image>& sizes)
+{
+    // Format 32 properties are passed to Xlib as longs, whatever their size.
+    std::size_t size = 0;
+    for (const Image& image : sizes)
+        size += 2 + static_cast<std::size_t>(image.width) * image.height;
+    std::vector<long> data(size);
+    long* to = data.data();
+    for (const Image& image : sizes) {
+        *to++ = image.width;
+        *to++ = image.height;
+        for (int y = 0; y < image.height; ++y)
+            to = std::copy_n(image.pixels + static_cast<std::ptrdiff_t>(y) * image.stride, image.width, to);
+    }
+    return data;
+}
+
+void SetX11Icon(void* display, unsigned long window, const std::vector<long>& data)
 {
     auto* d = static_cast<Display*>(display);
-    // Format 32 properties are passed to Xlib as longs, whatever their size.
-    std::vector<long> data;
-    for (const Image& image : sizes) {
-        data.push_back(image.width);
-        data.push_back(image.height);
-        for (int y = 0; y < image.height; ++y)
-            for (int x = 0; x < image.width; ++x)
-                data.push_back(static_cast<long>(image.pixels[static_cast<std::ptrdiff_t>(y) * image.stride + x]));
-    }
     if (data.empty())
         return;
     XChangeProperty(d, window, Intern(d, "_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,

@@ -21,8 +21,10 @@ inline constexpr const char* kInstanceName = "zorbo";
 // out of the taskbar, with no minimise or maximise button. Before the window is mapped.
 void PrepareX11Window(void* display, unsigned long window, WindowRole::Kind kind, unsigned long owner);
 
-// _NET_WM_ICON: every size, so that the desktop scales none of them up.
-void SetX11Icon(void* display, unsigned long window, const std::vector<Image>& sizes);
+// _NET_WM_ICON: every size, so that the desktop scales none of them up. The property's data is
+// made apart from setting it, which takes a while for the largest sizes.
+std::vector<long> X11IconData(const std::vector<Image>& sizes);
+void SetX11Icon(void* display, unsigned long window, const std::vector<long>& data);
 
 // The launcher's startup sequence: the window that ends it carries its id (before it is mapped),
 // and once it is shown the sequence is ended with a "remove" message to the root window.
