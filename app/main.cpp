@@ -26,13 +26,13 @@
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: zorbo [--devices | --help | --version]\n"
+    "Usage: zorbo [--devices | --help | -h | --version]\n"
     "Feel a running car engine through a force-feedback joystick, gamepad or wheel, or hear it\n"
     "through the speakers with the mouse as throttle.\n"
     "\n"
     "  --devices   list the joysticks and force-feedback devices, how each would play the\n"
     "              engine, and which one Zorbo picks; needs no display\n"
-    "  --help      show this text\n"
+    "  --help, -h  show this text\n"
     "  --version   show the version\n"
     "\n"
     "Environment:\n"
@@ -45,7 +45,14 @@ constexpr const char* kHelp =
     "  TVX_TRACE=FILE                      log every call that reaches the device (- for stdout)\n"
     "  TVX_SYSFS_ROOT=DIR                  where a wheel's rev lights are looked for (default /sys)\n"
     "  ZORBO_SCALE=1..4                    the dialog's size on a HiDPI screen, such as 2 or 1.5\n"
-    "                                      (default: the X server's Xft.dpi / 96)\n";
+    "                                      (default: the X server's Xft.dpi / 96)\n"
+    "  ZORBO_TIMER_LOG=FILE                write each timer's id, deadline and firing time (ms)\n"
+    "  ZORBO_STATS=1                       say on exit when the first frame reached the screen\n"
+    "  ZORBO_NO_SHM=1                      show the dialog through SDL's window surfaces, not\n"
+    "                                      X shared memory\n"
+    "  DISPLAY, WAYLAND_DISPLAY            the display to open\n"
+    "  SDL_AUDIODRIVER=disk                with SDL_DISKAUDIOFILE=FILE, write the emulated mouse's\n"
+    "                                      sound to FILE (16-bit mono, 48 kHz) instead of playing it\n";
 
 // Handles --help, --version and anything unknown; returns the exit code when the program ends
 // here. What is left is a run, or --devices when `listDevices` is set.

@@ -1,9 +1,10 @@
-// Writes the C++ source that holds icon 128's images as drawn by RenderZorboIconImages, so that
-// the program starts without drawing them.
+// Writes the C++ source that holds icon 128's images as drawn by RenderZorboIconImages, and the
+// desktop's full-colour images at each size given, so that the program starts without drawing them.
 
 #include "resources/ZorboIcon.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -28,10 +29,13 @@ void WriteArray(std::ostream& out, const char* type, const std::string& name, co
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: write-icon-data FILE.cpp\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: write-icon-data FILE.cpp [DESKTOP-SIZE...]\n");
         return 2;
     }
+    std::vector<gdi::Icon> desktop;
+    for (int arg = 2; arg < argc; ++arg)
+        desktop.push_back(resources::RenderZorboIconArgb(std::atoi(argv[arg])));
     const std::vector<resources::PalettedImage> images = resources::RenderZorboIconImages();
     std::ostringstream out;
     out << "// Made by write-icon-data from resources/ZorboIcon.cpp at build time; do not edit.\n\n"
@@ -45,6 +49,8 @@ int main(int argc, char** argv)
         WriteArray(out, "bool", "kTransparent" + suffix, image.transparent, false);
         out << "\n";
     }
+    for (std::size_t n = 0; n < desktop.size(); ++n)
+        WriteArray(out, "std::uint32_t", "kDesktop" + std::to_string(n), desktop[n].argb, true);
     out << "template <std::size_t N, std::size_t P>\n"
            "PalettedImage Image(int size, const std::uint32_t (&palette)[256], const std::uint8_t (&indices)[N],\n"
            "                    const bool (&transparent)[P])\n"
@@ -64,6 +70,15 @@ int main(int argc, char** argv)
         const std::string suffix = std::to_string(n);
         out << "        Image(" << images[n].width << ", kPalette" << suffix << ", kIndices" << suffix
             << ", kTransparent" << suffix << "),\n";
+    }
+    out << "    };\n    return images;\n}\n\n";
+    out << "const std::vector<gdi::Icon>& ZorboDesktopIconImages()\n"
+           "{\n"
+           "    static const std::vector<gdi::Icon> images{\n";
+    for (std::size_t n = 0; n < desktop.size(); ++n) {
+        const std::string array = "kDesktop" + std::to_string(n);
+        out << "        gdi::Icon{" << desktop[n].width << ", " << desktop[n].height << ", {" << array << ", " << array
+            << " + " << desktop[n].argb.size() << "}},\n";
     }
     out << "    };\n    return images;\n}\n\n}  // namespace resources\n";
 

@@ -270,7 +270,9 @@ void CDialog::OnHostKey(const host::InputEvent& event)
             focus->SendMessage(WM_KEYUP, static_cast<WPARAM>(key));
         return;
     }
-    if (event.alt && key == VK_SPACE) {
+    // Desktops on Linux keep Alt+Space for their window manager's own menu: Shift+F10 and the
+    // Menu key, the keyboard's context-menu keys, open the system menu there.
+    if ((event.alt && key == VK_SPACE) || (event.shift && key == VK_F10) || key == VK_APPS) {
         afx::TrackSystemMenu(*this, 0, 0);
         return;
     }

@@ -102,7 +102,15 @@ BOOL CWnd::CreateWindowObject(CWnd* parent, const std::string& text, DWORD style
     m_invalid = true;
     Manager().Register(this);
     if (IsTopLevel()) {
-        m_hostWindow = host::Current().CreateWindow(text, m_rect.right, m_rect.bottom);
+        // An owned window with a caption is a dialog over its owner; one without is a popup menu
+        // at `rect`'s top left in the owner's client area.
+        host::WindowRole role;
+        if (m_owner && m_owner->m_hostWindow) {
+            role.owner = m_owner->m_hostWindow;
+            role.kind = (style & WS_CAPTION) ? host::WindowRole::Kind::Dialog : host::WindowRole::Kind::Menu;
+            role.at = {rect.left, rect.top};
+        }
+        m_hostWindow = host::Current().CreateWindow(text, m_rect.right, m_rect.bottom, role);
         // The application's icon (resource 128 by convention) until the window sets its own.
         if (const gdi::IconSet* icons = afx::FindIcon(afx::kApplicationIconId))
             ShowHostIcon(*icons);
@@ -116,8 +124,13 @@ void CWnd::ShowHostIcon(const gdi::IconSet& icons)
 {
     if (!m_hostWindow)
         return;
-    const gdi::Icon& icon = icons.Fitting(GetSystemMetrics(SM_CXICON));
-    host::Current().SetIcon(m_hostWindow, host::Image{icon.width, icon.height, icon.width, icon.argb.data()});
+    // The application's icon goes to the desktop in the full-colour sizes drawn for it, when
+    // there are such; any other icon in the sizes it has.
+    const gdi::IconSet* desktop = &icons == afx::FindIcon(afx::kApplicationIconId) ? afx::FindDesktopIcon() : nullptr;
+    std::vector<host::Image> sizes;
+    for (const gdi::Icon& icon : (desktop ? *desktop : icons).images)
+        sizes.push_back(host::Image{icon.width, icon.height, icon.width, icon.argb.data()});
+    host::Current().SetIcon(m_hostWindow, sizes);
 }
 
 void CWnd::AdoptChild(std::unique_ptr<CWnd> child)

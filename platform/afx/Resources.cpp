@@ -13,6 +13,7 @@ struct Registry {
     std::map<UINT, DialogTemplate> dialogs;
     std::map<UINT, std::string> strings;
     std::map<UINT, std::unique_ptr<gdi::IconSet>> icons;  // stable addresses: HICONs point at them
+    std::optional<gdi::IconSet> desktopIcon;
     std::optional<VersionInfo> version;
 };
 
@@ -64,6 +65,16 @@ const gdi::IconSet* FindIcon(UINT id)
 {
     auto it = TheRegistry().icons.find(id);
     return it == TheRegistry().icons.end() ? nullptr : it->second.get();
+}
+
+void RegisterDesktopIcon(gdi::IconSet icons)
+{
+    TheRegistry().desktopIcon = std::move(icons);
+}
+
+const gdi::IconSet* FindDesktopIcon()
+{
+    return TheRegistry().desktopIcon ? &*TheRegistry().desktopIcon : nullptr;
 }
 
 void RegisterVersion(VersionInfo version)

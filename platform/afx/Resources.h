@@ -52,6 +52,10 @@ inline constexpr UINT kApplicationIconId = 128;
 
 void RegisterIcon(UINT id, gdi::IconSet icons);
 const gdi::IconSet* FindIcon(UINT id);
+// The application's icon as the desktop shows it (taskbar, window switcher): full-colour
+// images at the sizes icon themes use. Null when none was registered.
+void RegisterDesktopIcon(gdi::IconSet icons);
+const gdi::IconSet* FindDesktopIcon();
 void RegisterVersion(VersionInfo version);
 const VersionInfo* FindVersion();
 

@@ -143,13 +143,13 @@ private:
 
 }  // namespace
 
-void TrackSystemMenu(CWnd& owner, int, int)
+void TrackSystemMenu(CWnd& owner, int x, int y)
 {
     CMenu* menu = owner.GetSystemMenu(FALSE);
     if (!menu)
         return;
     CMenuWnd popup(*menu);
-    popup.CreateWindowObject(&owner, "", WS_POPUP, 0, RECT{0, 0, popup.Width(), popup.Height()}, 0);
+    popup.CreateWindowObject(&owner, "", WS_POPUP, 0, RECT{x, y, x + popup.Width(), y + popup.Height()}, 0);
     popup.ShowWindow(SW_SHOW);
     WindowManager::Get().RunModalLoop(&popup, [&popup] { return popup.Done(); });
     std::optional<UINT> chosen = popup.Chosen();

@@ -18,10 +18,10 @@ public:
     std::optional<Point> PointerPosition() const override { return std::nullopt; }
     int PrimaryScreenHeight() const override { return 0; }
 
-    WindowId CreateWindow(const std::string&, int, int) override { return ++m_lastWindow; }
+    WindowId CreateWindow(const std::string&, int, int, const WindowRole&) override { return ++m_lastWindow; }
     void DestroyWindow(WindowId) override {}
     void SetTitle(WindowId, const std::string&) override {}
-    void SetIcon(WindowId, const Image&) override {}
+    void SetIcon(WindowId, const std::vector<Image>&) override {}
     void Resize(WindowId, int, int) override {}
     void Show(WindowId, bool) override {}
     void Raise(WindowId) override {}

@@ -28,12 +28,25 @@ struct Image {
 
 using WindowId = std::uint32_t;
 
+// What a top-level window is to the desktop, so that window managers treat it as one.
+struct WindowRole {
+    enum class Kind {
+        Main,    // a window of its own: in the taskbar, placed by the window manager
+        Dialog,  // modal to its owner: kept above it, out of the taskbar, never minimised alone
+        Menu,    // a popup menu over its owner: undecorated, at `at`
+    };
+    Kind kind = Kind::Main;
+    WindowId owner = 0;  // a dialog's or a menu's owner; 0 for none
+    Point at{0, 0};      // a menu's top left in its owner's client pixels
+};
+
 // Virtual key codes, as the framework's keyboard messages carry them; letters and digits are
 // their upper-case ASCII codes.
 enum Key : int {
     kKeyBack = 0x08, kKeyTab = 0x09, kKeyReturn = 0x0D, kKeyEscape = 0x1B, kKeySpace = 0x20,
     kKeyPageUp = 0x21, kKeyPageDown = 0x22, kKeyEnd = 0x23, kKeyHome = 0x24,
-    kKeyLeft = 0x25, kKeyUp = 0x26, kKeyRight = 0x27, kKeyDown = 0x28, kKeyF4 = 0x73,
+    kKeyLeft = 0x25, kKeyUp = 0x26, kKeyRight = 0x27, kKeyDown = 0x28, kKeyApps = 0x5D, kKeyF4 = 0x73,
+    kKeyF10 = 0x79,
 };
 
 struct InputEvent {
@@ -75,10 +88,12 @@ public:
     virtual int PrimaryScreenHeight() const = 0;
 
     // Top-level windows. A window starts hidden; its client area is width × height pixels.
-    virtual WindowId CreateWindow(const std::string& title, int width, int height) = 0;
+    virtual WindowId CreateWindow(const std::string& title, int width, int height, const WindowRole& role) = 0;
     virtual void DestroyWindow(WindowId window) = 0;
     virtual void SetTitle(WindowId window, const std::string& title) = 0;
-    virtual void SetIcon(WindowId window, const Image& icon) = 0;
+    // The same picture at each size it is drawn at; the desktop takes the one it needs. Unlike
+    // other images the icon's pixels are a resource: they stay valid while the window lives.
+    virtual void SetIcon(WindowId window, const std::vector<Image>& sizes) = 0;
     virtual void Resize(WindowId window, int width, int height) = 0;
     virtual void Show(WindowId window, bool visible) = 0;
     virtual void Raise(WindowId window) = 0;

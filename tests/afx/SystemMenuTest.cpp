@@ -32,30 +32,43 @@ protected:
     static CWnd* Active() { return afx::WindowManager::Get().ActiveModal(); }
 };
 
-TEST_F(SystemMenuTest, AltSpaceOrARightClickOpensItAndEscOrAClickElsewhereClosesIt)
+TEST_F(SystemMenuTest, AltSpaceShiftF10TheMenuKeyOrARightClickOpensItAndEscOrAClickElsewhereClosesIt)
 {
-    enum How { AltSpace, RightClick };
+    enum How { AltSpace, ShiftF10, MenuKey, RightClick };
     enum Close { Esc, ClickOnDialog, AltAgain };
     struct Case {
         How open;
         Close close;
-    } cases[] = {{AltSpace, Esc}, {RightClick, Esc}, {RightClick, ClickOnDialog}, {AltSpace, AltAgain}};
+    } cases[] = {{AltSpace, Esc}, {ShiftF10, Esc}, {MenuKey, ClickOnDialog}, {RightClick, Esc},
+                 {RightClick, ClickOnDialog}, {AltSpace, AltAgain}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "open " << c.open << ", close " << c.close);
         LogDialog d(kDialog);
         Wire(d);
         Run(d, {[&] {
-                    if (c.open == AltSpace)
-                        Key(d, VK_SPACE, true);
-                    else
-                        Mouse(*d.GetDlgItem(9801), Kind::MouseDown, 80, 30, 3);
+                    switch (c.open) {
+                    case AltSpace: Key(d, VK_SPACE, true); break;
+                    case ShiftF10: Key(d, VK_F10, false, true); break;
+                    case MenuKey: Key(d, VK_APPS); break;
+                    case RightClick: Mouse(*d.GetDlgItem(9801), Kind::MouseDown, 80, 30, 3); break;
+                    }
                 },
                 [&] {
                     CWnd* menu = Active();
                     ASSERT_NE(menu, &d);
                     ASSERT_NE(menu, nullptr);
                     EXPECT_EQ(menu->GetOwner(), &d);
-                    EXPECT_TRUE(m_host.Find(menu->HostWindow())->visible);
+                    const host::HeadlessHost::Window* shown = m_host.Find(menu->HostWindow());
+                    EXPECT_TRUE(shown->visible);
+                    // A popup menu to the desktop, where it was opened: at the click, else at the
+                    // dialog's top left.
+                    EXPECT_EQ(shown->role.kind, host::WindowRole::Kind::Menu);
+                    EXPECT_EQ(shown->role.owner, d.HostWindow());
+                    RECT button;
+                    d.GetDlgItem(9801)->GetWindowRect(&button);
+                    const host::Point at = c.open == RightClick ? host::Point{button.left + 80, button.top + 30} : host::Point{0, 0};
+                    EXPECT_EQ(shown->role.at.x, at.x);
+                    EXPECT_EQ(shown->role.at.y, at.y);
                     if (c.close == Esc)
                         Key(*menu, VK_ESCAPE);
                     else if (c.close == AltAgain)
@@ -69,6 +82,18 @@ TEST_F(SystemMenuTest, AltSpaceOrARightClickOpensItAndEscOrAClickElsewhereCloses
                     EXPECT_THAT(d.log, IsEmpty());
                 }});
     }
+}
+
+TEST_F(SystemMenuTest, F10WithoutShiftLeavesItClosed)
+{
+    LogDialog d(kDialog);
+    Wire(d);
+    Run(d, {[&] { Key(d, VK_F10); },
+            [&] { Key(d, VK_F10, true); },
+            [&] {
+                EXPECT_EQ(Active(), &d);
+                EXPECT_EQ(m_host.Windows().size(), 1u);
+            }});
 }
 
 TEST_F(SystemMenuTest, TheKeyboardChoosesAnItemForTheOwner)

@@ -102,22 +102,38 @@ TEST_F(EngineDlgTest, MinimisedTheWindowShowsOnlyItsIconCentred)
          }});
 }
 
-TEST_F(EngineDlgTest, EveryWindowOnScreenShowsTheProgramsIcon)
+TEST_F(EngineDlgTest, EveryWindowOnScreenOffersTheDesktopTheProgramsIconAtEverySizeDrawn)
 {
-    const gdi::Icon& icon = afx::FindIcon(IDR_MAINFRAME)->ForSize(32);
+    const gdi::IconSet* desktop = afx::FindDesktopIcon();
+    ASSERT_NE(desktop, nullptr);
+    std::vector<int> sizes;
+    for (const gdi::Icon& icon : desktop->images)
+        sizes.push_back(icon.width);
+    EXPECT_THAT(sizes, ::testing::ElementsAre(16, 24, 32, 48, 64, 128, 256));
     const auto expectIcons = [&](std::size_t windows) {
         std::size_t shown = 0;
         for (const auto& [id, window] : m_host.Windows()) {
             if (!window.visible)
                 continue;
             ++shown;
-            EXPECT_EQ(window.iconWidth, 32) << window.title;
-            EXPECT_EQ(window.icon, icon.argb) << window.title;
+            ASSERT_EQ(window.icons.size(), desktop->images.size()) << window.title;
+            for (std::size_t i = 0; i < window.icons.size(); ++i) {
+                EXPECT_EQ(window.icons[i].width, desktop->images[i].width) << window.title;
+                EXPECT_EQ(window.icons[i].pixels, desktop->images[i].argb) << window.title;
+            }
         }
         EXPECT_EQ(shown, windows);
     };
     Run({[&](CEngineDlg& d) { d.SendMessage(WM_SYSCOMMAND, 16); },
-         [&](CEngineDlg&) { expectIcons(2); },  // the main dialog and the About box
+         [&](CEngineDlg& d) {
+             expectIcons(2);  // the main dialog and the About box
+             // The About box is a dialog of the main one's, for the window manager as for the program.
+             const host::HeadlessHost::Window* about = m_host.Find(afx::WindowManager::Get().ActiveModal()->HostWindow());
+             ASSERT_NE(about, nullptr);
+             EXPECT_EQ(about->role.kind, host::WindowRole::Kind::Dialog);
+             EXPECT_EQ(about->role.owner, d.HostWindow());
+             EXPECT_EQ(m_host.Find(d.HostWindow())->role.kind, host::WindowRole::Kind::Main);
+         },
          [this](CEngineDlg&) {
              m_host.Push({host::InputEvent::Kind::KeyDown, afx::WindowManager::Get().ActiveModal()->HostWindow(), 0, 0, 1,
                           VK_RETURN});

@@ -4,7 +4,7 @@
 #   e2e.sh ZORBO ZORBO_SCRIPT SOURCE_DIR OUT_DIR CASE
 #   CASE: mouse | startup-failures | about | signal | window-manager | killed | descriptors | odd-screens |
 #         server-resets | no-display | options | installed | hostile-files | hostile-text | quiet | package |
-#         hidpi | presenting | resource-limits
+#         hidpi | presenting | resource-limits | desktop (needs STARTUP_MESSAGES, the startup-messages listener)
 set -euo pipefail
 zorbo=$1 zorbo_script=$2 source=$3 out=$4 case=$5
 mkdir -p "$out"
@@ -390,7 +390,8 @@ no-display)
     ( cd "$source" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$zorbo" >"$work/stdout" 2>"$work/stderr" ) || code=$?
     [ "$code" != 0 ] || fail "zorbo without a display exited with 0"
     [ "$(wc -l <"$work/stderr")" = 1 ] || fail "zorbo without a display said: $(cat "$work/stderr")"
-    grep -q 'no display.*xvfb-run' "$work/stderr" || fail "the message does not say how to run: $(cat "$work/stderr")"
+    # Installed, the program is run by its name, not through the source tree's scripts.
+    grep -q 'no display.*xvfb-run zorbo$' "$work/stderr" || fail "the message does not say how to run: $(cat "$work/stderr")"
     ;;
 options)
     # The command line needs no display; a bad option, TVX_DEVICE, TVX_THROTTLE or TVX_FEEDBACK is one
@@ -399,6 +400,15 @@ options)
     run "$zorbo" --help
     [ "$code" = 0 ] && grep -q '^Usage: zorbo' "$work/stdout" && grep -q TVX_FEEDBACK "$work/stdout" \
         || fail "--help gave code $code: $(head -n 2 "$work/stdout")"
+    # Every option and variable the manual page describes is listed by --help too, -h as well.
+    run "$zorbo" -h
+    [ "$code" = 0 ] && grep -q '^Usage: zorbo' "$work/stdout" || fail "-h gave code $code"
+    names=$(sed -n '/^\.SH OPTIONS/,/^\.SH FILES/p' "$source/docs/man/zorbo.1" | grep -A1 '^\.TP' | grep '^\.B' |
+            sed 's/\\-/-/g' | grep -oE -- '(-[-a-z]+|\b[A-Z][A-Z_]+[A-Z])' | grep -vxE 'DIR|FILE' | sort -u)
+    [ -n "$names" ] || fail "no option or variable found in zorbo(1)"
+    for name in $names; do
+        grep -qE -- "(^|[^a-zA-Z_-])$name([^a-zA-Z_-]|$)" "$work/stdout" || fail "--help does not list $name"
+    done
     run "$zorbo" --version
     [ "$code" = 0 ] && grep -qx 'zorbo [0-9]*\.[0-9]*\.[0-9]*' "$work/stdout" || fail "--version said $(cat "$work/stdout")"
     run "$zorbo" --devices
@@ -590,6 +600,94 @@ presenting)
         [ "$differ" = 0 ] || fail "the $picture dialog differs in $differ pixels between the two ways of showing it"
     done
     [ "$(pixel "$out/e2e-presenting-shared-revving.png" 90 150)" = "0,255,0" ] || fail "the gauge is not lit"
+    ;;
+desktop)
+    # As a desktop under a window manager sees Zorbo started from its entry with startup
+    # notification: its class is the entry's, the launcher's sequence ends, the compositor and the
+    # window manager do their work, the icon comes in every size drawn, the system menu is a popup
+    # menu that the keyboard reaches without Alt+Space, and the About box is a modal dialog.
+    openbox >/dev/null 2>&1 &
+    sleep 1
+    value() { xprop -id "$1" "$2" | sed 's/^[^=]*= //'; }   # WINDOW PROPERTY
+    placed() {   # WINDOW: x y width height of its client area on the screen
+        xwininfo -id "$1" | awk -F: '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2}
+                                     /Width/ {w=$2} /Height/ {h=$2} END {print x+0, y+0, w+0, h+0}'
+    }
+    "$STARTUP_MESSAGES" >"$work/startup" &
+    for _ in $(seq 100); do [ -s "$work/startup" ] && break; sleep 0.05; done
+    entry=$source/resources/io.github.zorbo.Zorbo.desktop
+    grep -qx 'StartupNotify=true' "$entry" || fail "the desktop entry does not ask for startup notification"
+    class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+    [ "$class" = io.github.zorbo.Zorbo ] || fail "the entry's StartupWMClass is \"$class\", not its id"
+    start_zorbo TVX_DEVICE=sim:mouse 'DESKTOP_STARTUP_ID=zorbo e2e_TIME42'
+    main=$(window "Zorbo - Tavrin Palpira Mouse")
+    [ "$(value "$main" WM_CLASS)" = "\"zorbo\", \"$class\"" ] || fail "WM_CLASS is $(value "$main" WM_CLASS)"
+    [ "$(value "$main" _NET_STARTUP_ID)" = '"zorbo e2e_TIME42"' ] || fail "_NET_STARTUP_ID is $(value "$main" _NET_STARTUP_ID)"
+    for _ in $(seq 50); do grep -q remove "$work/startup" && break; sleep 0.1; done
+    grep -qx 'remove: ID="zorbo e2e_TIME42"' "$work/startup" || fail "the startup sequence was not ended: $(cat "$work/startup")"
+    xprop -id "$main" _NET_WM_BYPASS_COMPOSITOR 2>&1 | grep -qE 'not found|no such atom' || fail "$(xprop -id "$main" _NET_WM_BYPASS_COMPOSITOR)"
+    ! xprop -id "$main" WM_NORMAL_HINTS | grep -q 'specified location' || fail "the position is not the window manager's: $(xprop -id "$main" WM_NORMAL_HINTS)"
+    sizes=$(xprop -id "$main" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= //' | tr -d ' ' | tr ',' '\n' |
+            awk '{ v[NR] = $1 } END { for (n = 1; n < NR; n += 2 + v[n] * v[n + 1]) printf "%sx%s ", v[n], v[n + 1] }')
+    [ "$sizes" = "16x16 24x24 32x32 48x48 64x64 128x128 256x256 " ] || fail "_NET_WM_ICON offers $sizes"
+
+    # The system menu: Shift+F10 and the Menu key open it over the dialog's top left, a right-click
+    # where it was clicked; a popup menu that no window manager frames.
+    read -r main_x main_y _ < <(placed "$main")
+    for how in shift+F10 Menu click; do
+        if [ $how = click ]; then xdotool mousemove --window "$main" 200 150 click 3; else key "$main" $how; fi
+        menu=""
+        for _ in $(seq 50); do
+            menu=$(xdotool search --onlyvisible --pid "$(xdotool getwindowpid "$main")" 2>/dev/null | grep -vx "$main" | head -n1) || true
+            [ -n "$menu" ] && break
+            sleep 0.05
+        done
+        [ -n "$menu" ] || fail "$how did not open the system menu"
+        [ "$(value "$menu" _NET_WM_WINDOW_TYPE)" = _NET_WM_WINDOW_TYPE_POPUP_MENU ] || fail "the menu is a $(value "$menu" _NET_WM_WINDOW_TYPE)"
+        xwininfo -id "$menu" | grep -q 'Override Redirect State: yes' || fail "the window manager frames the menu"
+        read -r x y _ < <(placed "$menu")
+        expected="$main_x $main_y"; [ $how = click ] && expected="$((main_x + 200)) $((main_y + 150))"
+        [ "$x $y" = "$expected" ] || fail "$how opened the menu at $x $y, not at $expected"
+        xdotool key Escape
+        for _ in $(seq 50); do xwininfo -id "$menu" 2>/dev/null | grep -q IsViewable || break; sleep 0.05; done
+    done
+
+    # The About box: modal and transient for the dialog, a dialog with no minimise or maximise
+    # function, out of the taskbar.
+    key "$main" shift+F10
+    sleep 0.3
+    xdotool key Up Return
+    about=$(window "About zorbo")
+    xprop -id "$about" WM_TRANSIENT_FOR | grep -q "# $(printf 0x%x "$main")\$" || fail "the About box is $(xprop -id "$about" WM_TRANSIENT_FOR)"
+    [ "$(value "$about" _NET_WM_WINDOW_TYPE)" = _NET_WM_WINDOW_TYPE_DIALOG ] || fail "the About box is a $(value "$about" _NET_WM_WINDOW_TYPE)"
+    for state in _NET_WM_STATE_MODAL _NET_WM_STATE_SKIP_TASKBAR; do
+        value "$about" _NET_WM_STATE | grep -q $state || fail "the About box's state lacks $state: $(value "$about" _NET_WM_STATE)"
+    done
+    IFS=', ' read -r flags functions _ < <(value "$about" _MOTIF_WM_HINTS)
+    (( (flags & 0x1) && (functions & 0x19) == 0 )) || fail "the About box's Motif hints are $(value "$about" _MOTIF_WM_HINTS)"
+    key "$about" Return
+    key "$main" Escape
+    [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit")"
+    rm -f "$work/exit"
+
+    # Three times the scale on a 1280 × 800 screen: the dialog with its frame fits the work area.
+    for n in $(seq 141 190); do [ -e /tmp/.X$n-lock ] || { laptop=":$n"; break; }; done
+    Xvfb "$laptop" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    export DISPLAY=$laptop
+    for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
+    openbox >/dev/null 2>&1 &
+    sleep 1
+    start_zorbo ZORBO_SCALE=3 TVX_DEVICE=sim:mouse
+    main=$(window "Zorbo - Tavrin Palpira Mouse")
+    sleep 0.5
+    read -r x y width height < <(placed "$main")
+    IFS=', ' read -r left right top bottom < <(value "$main" _NET_FRAME_EXTENTS)
+    IFS=', ' read -r area_x area_y area_w area_h _ < <(xprop -root _NET_WORKAREA | sed 's/^[^=]*= //')
+    [ $((x - left)) -ge "$area_x" ] && [ $((y - top)) -ge "$area_y" ] &&
+        [ $((x + width + right)) -le $((area_x + area_w)) ] && [ $((y + height + bottom)) -le $((area_y + area_h)) ] \
+        || fail "at scale 3 the dialog and its frame are $((x - left)),$((y - top)) to $((x + width + right)),$((y + height + bottom)), outside the work area $area_x,$area_y ${area_w}x$area_h"
+    key "$main" Escape
+    [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit") at scale 3"
     ;;
 *) fail "unknown case" ;;
 esac

@@ -4,11 +4,12 @@
 
 namespace host {
 
-WindowId HeadlessHost::CreateWindow(const std::string& title, int width, int height)
+WindowId HeadlessHost::CreateWindow(const std::string& title, int width, int height, const WindowRole& role)
 {
     WindowId id = ++m_lastWindow;
     Window& window = m_windows[id];
     window.title = title;
+    window.role = role;
     window.width = width;
     window.height = height;
     return id;
@@ -25,17 +26,19 @@ void HeadlessHost::SetTitle(WindowId window, const std::string& title)
         it->second.title = title;
 }
 
-void HeadlessHost::SetIcon(WindowId window, const Image& icon)
+void HeadlessHost::SetIcon(WindowId window, const std::vector<Image>& sizes)
 {
     auto it = m_windows.find(window);
     if (it == m_windows.end())
         return;
     Window& w = it->second;
-    w.iconWidth = icon.width;
-    w.iconHeight = icon.height;
-    w.icon.clear();
-    for (int y = 0; y < icon.height; ++y)
-        w.icon.insert(w.icon.end(), icon.pixels + y * icon.stride, icon.pixels + y * icon.stride + icon.width);
+    w.icons.clear();
+    for (const Image& icon : sizes) {
+        Picture& picture = w.icons.emplace_back(Picture{icon.width, icon.height, {}});
+        for (int y = 0; y < icon.height; ++y)
+            picture.pixels.insert(picture.pixels.end(), icon.pixels + y * icon.stride,
+                                  icon.pixels + y * icon.stride + icon.width);
+    }
 }
 
 void HeadlessHost::Resize(WindowId window, int width, int height)

@@ -13,27 +13,31 @@ namespace host {
 
 class HeadlessHost final : public Host {
 public:
+    struct Picture {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint32_t> pixels;  // width × height
+    };
     struct Window {
         std::string title;
+        WindowRole role;
         int width = 0;
         int height = 0;
         bool visible = false;
         bool minimized = false;
         int raised = 0;  // how often it was raised
         std::vector<std::uint32_t> pixels;  // the last image presented, width × height
-        std::vector<std::uint32_t> icon;
-        int iconWidth = 0;
-        int iconHeight = 0;
+        std::vector<Picture> icons;  // every size given, in the order given
     };
 
     std::uint64_t NowMs() const override { return m_nowMs; }
     std::optional<Point> PointerPosition() const override { return m_pointer; }
     int PrimaryScreenHeight() const override { return m_screenHeight; }
 
-    WindowId CreateWindow(const std::string& title, int width, int height) override;
+    WindowId CreateWindow(const std::string& title, int width, int height, const WindowRole& role) override;
     void DestroyWindow(WindowId window) override;
     void SetTitle(WindowId window, const std::string& title) override;
-    void SetIcon(WindowId window, const Image& icon) override;
+    void SetIcon(WindowId window, const std::vector<Image>& sizes) override;
     void Resize(WindowId window, int width, int height) override;
     void Show(WindowId window, bool visible) override;
     void Raise(WindowId window) override;

@@ -2,6 +2,7 @@
 
 #include "host/sdl/EndSignals.h"
 #include "host/sdl/X11Connection.h"
+#include "host/sdl/X11Desktop.h"
 #include "host/sdl/X11Images.h"
 #include "host/sdl/X11Pointer.h"
 
@@ -46,6 +47,8 @@ int KeyFor(SDL_Keycode key)
     case SDLK_DOWN: return kKeyDown;
     case SDLK_F1: return 0x70;
     case SDLK_F4: return kKeyF4;
+    case SDLK_F10: return kKeyF10;
+    case SDLK_APPLICATION: return kKeyApps;
     default: return 0;
     }
 }
@@ -130,7 +133,7 @@ SdlHost::SdlHost() = default;
 std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
 {
     constexpr const char* kHowToRun = "run Zorbo in a desktop session, or under a virtual X server: "
-                                      "xvfb-run ./scripts/run";
+                                      "xvfb-run zorbo";
     // Present through the window surface (X shared memory, only the rectangles that changed),
     // and let the loop's own Poll refresh joysticks so that waiting stays a real sleep.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -138,6 +141,10 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Closing a window is the framework's business; SDL_QUIT then means a signal only.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A dialog is no game that needs the compositor out of its way.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Native Wayland names the program by its desktop entry, as WM_CLASS does on X.
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
     const auto set = [](const char* name) {
         const char* value = std::getenv(name);
         return value && *value;
@@ -203,6 +210,11 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
     }
     std::unique_ptr<SdlHost> host(new SdlHost);
     host->m_openedMs = SDL_GetTicks64();
+    // The launcher's startup sequence ends with the first window; a program started from Zorbo
+    // must not take it for its own.
+    if (const char* id = std::getenv("DESKTOP_STARTUP_ID"); id && *id && onX11)
+        host->m_startupId = id;
+    unsetenv("DESKTOP_STARTUP_ID");
     if (onX11) {
         SdlHost* self = host.get();
         host->m_x11Driver = true;
@@ -228,6 +240,9 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
 
 SdlHost::~SdlHost()
 {
+    // Ended without a window shown: the launcher need not wait for one.
+    if (!m_startupId.empty() && !m_lost && m_x11)
+        EndX11Startup(m_x11->Connection(), m_startupId);
     SDL_SetEventFilter(nullptr, nullptr);
     InstallX11ErrorHandlers(nullptr);
     m_images.reset();
@@ -309,26 +324,50 @@ int SdlHost::PrimaryScreenHeight() const
     return SDL_GetDisplayBounds(0, &primary) == 0 ? primary.h : 0;
 }
 
-WindowId SdlHost::CreateWindow(const std::string& title, int width, int height)
+WindowId SdlHost::CreateWindow(const std::string& title, int width, int height, const WindowRole& role)
 {
     if (m_lost)
         return 0;
     width = std::max(width, 1);
     height = std::max(height, 1);
-    // A window larger than the screen's usable area (less a title bar) is scaled down to fit and
-    // placed at its top left, so that its title and every button can be reached.
+    const bool menu = role.kind == WindowRole::Kind::Menu;
+    // A window larger than the work area less the window manager's frame (a title bar above,
+    // a border on the other sides) is scaled down to fit, so that its title and every button
+    // can be reached.
     constexpr int kTitleBar = 32;
+    constexpr int kBorder = 8;
     double scale = 1.0;
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > kTitleBar &&
-        (width > usable.w || height > usable.h - kTitleBar)) {
-        scale = std::min(static_cast<double>(usable.w) / width, static_cast<double>(usable.h - kTitleBar) / height);
+    if (!menu && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 2 * kBorder &&
+        usable.h > kTitleBar + kBorder && (width > usable.w - 2 * kBorder || height > usable.h - kTitleBar - kBorder)) {
+        scale = std::min(static_cast<double>(usable.w - 2 * kBorder) / width,
+                         static_cast<double>(usable.h - kTitleBar - kBorder) / height);
         x = usable.x;
         y = usable.y;
     }
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (menu) {
+        // Over its owner at the place asked for (in the owner's pixels, which may be scaled),
+        // kept on the screen.
+        flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+        const auto fit = m_fits.find(role.owner);
+        const double ownerScale = fit == m_fits.end() ? 1.0 : fit->second.scale;
+        x = static_cast<int>(role.at.x * ownerScale);
+        y = static_cast<int>(role.at.y * ownerScale);
+        if (SDL_Window* owner = Find(role.owner)) {
+            int ownerX = 0, ownerY = 0;
+            SDL_GetWindowPosition(owner, &ownerX, &ownerY);
+            x += ownerX;
+            y += ownerY;
+        }
+        if (SDL_Rect screen; SDL_GetDisplayBounds(0, &screen) == 0) {
+            x = std::clamp(x, screen.x, std::max(screen.x, screen.x + screen.w - width));
+            y = std::clamp(y, screen.y, std::max(screen.y, screen.y + screen.h - height));
+        }
+    }
     SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, std::max(static_cast<int>(width * scale), 1),
-                                          std::max(static_cast<int>(height * scale), 1), SDL_WINDOW_HIDDEN);
+                                          std::max(static_cast<int>(height * scale), 1), flags);
     if (!window) {
         // Memory run out ends the program, said once by whoever catches it.
         if (std::string_view(SDL_GetError()) == "Out of memory")
@@ -339,8 +378,11 @@ WindowId SdlHost::CreateWindow(const std::string& title, int width, int height)
     const WindowId id = SDL_GetWindowID(window);
     if (scale < 1.0)
         m_fits[id].scale = scale;
-    if (unsigned long xWindow = 0; X11WindowOf(window, m_xDisplay, xWindow))
+    m_kinds[id] = role.kind;
+    if (unsigned long xWindow = 0; X11WindowOf(window, m_xDisplay, xWindow)) {
         m_xWindows[xWindow] = id;
+        PrepareX11Window(m_xDisplay, xWindow, role.kind, XWindowOf(role.owner));
+    }
     return id;
 }
 
@@ -348,8 +390,10 @@ void SdlHost::DestroyWindow(WindowId window)
 {
     m_surfaces.erase(window);
     m_fits.erase(window);
+    m_kinds.erase(window);
     if (const unsigned long xWindow = XWindowOf(window); xWindow && m_images)
         m_images->Forget(xWindow);
+    m_pendingIcons.erase(XWindowOf(window));
     std::erase_if(m_xWindows, [window](const auto& entry) { return entry.second == window; });
     if (SDL_Window* w = Find(window))
         SDL_DestroyWindow(w);
@@ -361,11 +405,23 @@ void SdlHost::SetTitle(WindowId window, const std::string& title)
         SDL_SetWindowTitle(w, title.c_str());
 }
 
-void SdlHost::SetIcon(WindowId window, const Image& icon)
+void SdlHost::SetIcon(WindowId window, const std::vector<Image>& sizes)
 {
     SDL_Window* w = Find(window);
-    if (!w || !icon.pixels)
+    // A menu shows no icon anywhere.
+    if (!w || sizes.empty() || m_kinds[window] == WindowRole::Kind::Menu)
         return;
+    // SDL offers the desktop one size; X takes them all. Preparing the largest takes a tenth of
+    // the time to the first frame, so until then they wait.
+    if (const unsigned long xWindow = XWindowOf(window); xWindow && m_xDisplay) {
+        m_pendingIcons[xWindow] = sizes;
+        if (m_firstFrameMs)
+            SetPendingIcons();
+        return;
+    }
+    const Image& icon = *std::min_element(sizes.begin(), sizes.end(), [](const Image& a, const Image& b) {
+        return std::abs(a.width - 32) < std::abs(b.width - 32);
+    });
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.pixels), icon.width,
                                                               icon.height, 32, icon.stride * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!surface)
@@ -387,10 +443,18 @@ void SdlHost::Show(WindowId window, bool visible)
     SDL_Window* w = Find(window);
     if (!w)
         return;
-    if (visible)
-        SDL_ShowWindow(w);
-    else
-        SDL_HideWindow(w);
+    if (!visible)
+        return SDL_HideWindow(w);
+    // The first window the user asked for ends the launcher's startup sequence.
+    const bool ends = !m_startupId.empty() && m_kinds[window] != WindowRole::Kind::Menu;
+    const unsigned long xWindow = XWindowOf(window);
+    if (ends && xWindow)
+        SetX11StartupId(m_xDisplay, xWindow, m_startupId);
+    SDL_ShowWindow(w);
+    if (ends && m_x11) {
+        EndX11Startup(m_x11->Connection(), m_startupId);
+        m_startupId.clear();
+    }
 }
 
 void SdlHost::Raise(WindowId window)
@@ -478,6 +542,17 @@ void SdlHost::FirstFrameShown()
     m_firstFrameMs = std::max<std::uint64_t>(SDL_GetTicks64() - m_openedMs, 1);
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
     m_firstFrameWallMs = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
+    SetPendingIcons();
+}
+
+void SdlHost::SetPendingIcons()
+{
+    for (const auto& [xWindow, sizes] : std::exchange(m_pendingIcons, {})) {
+        // Every window shows the program's icon: it is prepared once.
+        if (m_iconData.first != sizes.front().pixels)
+            m_iconData = {sizes.front().pixels, X11IconData(sizes)};
+        SetX11Icon(m_xDisplay, xWindow, m_iconData.second);
+    }
 }
 
 std::optional<InputEvent> SdlHost::NextEvent(std::optional<std::uint64_t> deadlineMs)

@@ -28,10 +28,10 @@ public:
     std::optional<Point> PointerPosition() const override;
     int PrimaryScreenHeight() const override;
 
-    WindowId CreateWindow(const std::string& title, int width, int height) override;
+    WindowId CreateWindow(const std::string& title, int width, int height, const WindowRole& role) override;
     void DestroyWindow(WindowId window) override;
     void SetTitle(WindowId window, const std::string& title) override;
-    void SetIcon(WindowId window, const Image& icon) override;
+    void SetIcon(WindowId window, const std::vector<Image>& sizes) override;
     void Resize(WindowId window, int width, int height) override;
     void Show(WindowId window, bool visible) override;
     void Raise(WindowId window) override;
@@ -61,6 +61,7 @@ private:
     // Shows the image through X11Images; false when SDL must show it.
     bool PresentOnX11(SDL_Window* w, WindowId window, const Image& image, const std::vector<Rect>& changed);
     void FirstFrameShown();
+    void SetPendingIcons();
     // Waits until input may have come, a signal asked the program to end, or the deadline (µs on
     // the host's clock) has passed.
     void Wait(std::optional<std::uint64_t> dueUs);
@@ -75,6 +76,10 @@ private:
         std::vector<std::uint32_t> pixels;  // the scaled client image
     };
     std::map<WindowId, Fit> m_fits;
+    std::map<WindowId, WindowRole::Kind> m_kinds;
+    std::string m_startupId;  // the launcher's startup sequence, until a window ends it
+    std::map<unsigned long, std::vector<Image>> m_pendingIcons;  // icons set once the first frame is shown
+    std::pair<const std::uint32_t*, std::vector<long>> m_iconData;  // the last icon as _NET_WM_ICON holds it
 
 
     std::unique_ptr<class X11Pointer> m_x11;  // the X connection for the pointer, when the display is X11
