@@ -11,6 +11,7 @@
 #include "tvx/Library.h"
 #include "tvx/sdl/DeviceSurvey.h"
 #include "tvx/sdl/EnvironmentDevice.h"
+#include "tvx/sdl/SoundMouse.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -152,6 +153,9 @@ try {
         std::_Exit(1);
     });
     tvx::SetDeviceFactory(tvx::EnvironmentDeviceFactory());
+    // The emulated mouse tries its sound device once the first window is on the screen.
+    tvx::HoldSoundTrying();
+    display->OnFirstFrame(tvx::ReleaseSoundTrying);
     // A wheel's rev lights follow the gauge.
     gauge::onAngle = [](int angle) { CTavDevice::ShowRevs(angle, gauge::kRedlineDegrees); };
 

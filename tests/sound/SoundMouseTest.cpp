@@ -350,6 +350,31 @@ TEST_F(SoundMouseTest, EndingWhileTheSoundIsTriedWaitsForIt)
     EXPECT_NE(m_messages[0].find("zorbo-no-such-driver"), std::string::npos) << m_messages[0];
 }
 
+// The program holds the trying until its first window is on the screen: nothing is tried while
+// held, the release lets it go, and a mouse that goes meanwhile does not wait out the hold.
+TEST_F(SoundMouseTest, TheTryingWaitsWhileTheProgramHoldsIt)
+{
+    m_env.Set("SDL_AUDIODRIVER", "zorbo-no-such-driver");
+    for (const bool released : {true, false}) {
+        SCOPED_TRACE(released ? "released" : "destroyed while held");
+        m_messages.clear();
+        tvx::HoldSoundTrying();
+        {
+            tvx::SoundMouse mouse;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_FALSE(mouse.SoundTried());
+            if (released) {
+                tvx::ReleaseSoundTrying();
+                EXPECT_FALSE(mouse.HasSound());
+            }
+        }
+        tvx::ReleaseSoundTrying();
+        // Tried either way, and said once.
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_NE(m_messages[0].find("zorbo-no-such-driver"), std::string::npos) << m_messages[0];
+    }
+}
+
 // Sound rendered by the synth, written as the disk driver would, and analysed by the tool.
 class AnalyseSoundTest : public SoundMouseTest {
 protected:

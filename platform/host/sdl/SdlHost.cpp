@@ -543,6 +543,8 @@ void SdlHost::FirstFrameShown()
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
     m_firstFrameWallMs = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
     SetPendingIcons();
+    if (m_onFirstFrame)
+        std::exchange(m_onFirstFrame, nullptr)();
 }
 
 void SdlHost::SetPendingIcons()

@@ -48,6 +48,9 @@ public:
     // empty when there are none or the display is not an X server.
     std::string XResources() const;
 
+    // Called once, when the first image has been put on the screen.
+    void OnFirstFrame(std::function<void()> shown) { m_onFirstFrame = std::move(shown); }
+
     // Milliseconds from the host's opening to the first image on screen; 0 until then.
     std::uint64_t FirstFrameMs() const { return m_firstFrameMs; }
     // When the first frame reached the screen, in milliseconds since the epoch; 0 before.
@@ -87,6 +90,7 @@ private:
     // The pointer as read since the last wait or input (nothing inside: the server did not answer).
     mutable std::optional<std::optional<Point>> m_pointerRead;
     std::uint64_t m_openedMs = 0;
+    std::function<void()> m_onFirstFrame;
     std::uint64_t m_firstFrameMs = 0;
     std::uint64_t m_firstFrameWallMs = 0;
     // The host's clock: milliseconds since the display opened, read with microseconds so that a

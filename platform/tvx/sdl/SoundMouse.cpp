@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 namespace tvx {
@@ -34,6 +37,12 @@ SDL_AudioDeviceID OpenDevice(Synth& synth)
     return SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
 }
 
+// The gate of HoldSoundTrying. A mouse being destroyed opens it for its own thread too.
+std::mutex g_gateMutex;
+std::condition_variable g_gateChanged;
+bool g_gateHeld = false;
+constexpr auto kMaxHold = std::chrono::milliseconds(500);
+
 void SayNoSound(const std::string& why)
 {
     Report("no sound: " + why + "; the engine runs silently");
@@ -45,12 +54,36 @@ SoundMouse::SoundMouse(std::function<void()> beforeTrying)
     : m_synth(kSampleRate), m_beforeTrying(std::move(beforeTrying))
 {
     m_trying = SDL_CreateThread(TryingThread, "zorbo-sound", this);
-    if (!m_trying)
-        TryingThread(this);  // no thread to be had: tried here, as the caller must then wait
+    if (!m_trying) {
+        // No thread to be had: tried here, as the caller must then wait, and at once.
+        if (m_beforeTrying)
+            m_beforeTrying();
+        TryAudio();
+    }
+}
+
+void HoldSoundTrying()
+{
+    std::lock_guard lock(g_gateMutex);
+    g_gateHeld = true;
+}
+
+void ReleaseSoundTrying()
+{
+    {
+        std::lock_guard lock(g_gateMutex);
+        g_gateHeld = false;
+    }
+    g_gateChanged.notify_all();
 }
 
 SoundMouse::~SoundMouse()
 {
+    {
+        std::lock_guard lock(g_gateMutex);
+        m_ending = true;
+    }
+    g_gateChanged.notify_all();
     if (m_trying)
         SDL_WaitThread(m_trying, nullptr);
     FinishClosing();  // the sound thread reads m_synth
@@ -63,6 +96,10 @@ SoundMouse::~SoundMouse()
 int SoundMouse::TryingThread(void* self)
 {
     auto& mouse = *static_cast<SoundMouse*>(self);
+    {
+        std::unique_lock lock(g_gateMutex);
+        g_gateChanged.wait_for(lock, kMaxHold, [&] { return !g_gateHeld || mouse.m_ending; });
+    }
     if (mouse.m_beforeTrying)
         mouse.m_beforeTrying();
     mouse.TryAudio();

@@ -28,6 +28,13 @@ struct SDL_Thread;
 
 namespace tvx {
 
+// While held, a new mouse's thread waits before it tries the sound device, until the gate is
+// released, the mouse is destroyed, or half a second has passed. The program holds it until its
+// first window is on the screen: the trying would share the processor with the start-up (and, on
+// a machine of two cores, with the X server drawing the window).
+void HoldSoundTrying();
+void ReleaseSoundTrying();
+
 class SoundMouse final : public DeviceBackend {
 public:
     // `beforeTrying` runs on the trying thread before SDL is asked: tests hold the trying there.
@@ -80,6 +87,7 @@ private:
     std::uint32_t m_audio = 0;  // SDL_AudioDeviceID while open, else 0
     std::thread m_closing;      // the device last closed, while SDL is closing it
     std::function<void()> m_beforeTrying;
+    bool m_ending = false;  // under the gate's lock: the destructor has begun
     // An SDL thread, not a std::thread: SDL frees what it keeps for a thread (its error message)
     // only when the thread is its own.
     SDL_Thread* m_trying = nullptr;
