@@ -110,6 +110,8 @@ BOOL CWnd::CreateWindowObject(CWnd* parent, const std::string& text, DWORD style
             role.kind = (style & WS_CAPTION) ? host::WindowRole::Kind::Dialog : host::WindowRole::Kind::Menu;
             role.at = {rect.left, rect.top};
         }
+        const COLORREF face = role.kind == host::WindowRole::Kind::Menu ? look::MenuFace() : look::Face();
+        role.background = gdi::PixelFromColor(face);
         m_hostWindow = host::Current().CreateWindow(text, m_rect.right, m_rect.bottom, role);
         // The application's icon (resource 128 by convention) until the window sets its own.
         if (const gdi::IconSet* icons = afx::FindIcon(afx::kApplicationIconId))

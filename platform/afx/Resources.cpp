@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace afx {
 namespace {
@@ -17,13 +19,31 @@ struct Registry {
     std::optional<VersionInfo> version;
 };
 
+std::vector<void (*)()>& PendingRegistrations()
+{
+    static std::vector<void (*)()> pending;
+    return pending;
+}
+
+// The registrations made while static objects were built run at the first look-up, in the order
+// they were made.
 Registry& TheRegistry()
 {
     static Registry registry;
+    if (std::vector<void (*)()>& pending = PendingRegistrations(); !pending.empty()) {
+        const std::vector<void (*)()> due = std::exchange(pending, {});
+        for (void (*registerAll)() : due)
+            registerAll();
+    }
     return registry;
 }
 
 }  // namespace
+
+void AddRegistration(void (*registerAll)())
+{
+    PendingRegistrations().push_back(registerAll);
+}
 
 std::string VersionInfo::Get(const std::string& key) const
 {

@@ -59,9 +59,12 @@ const gdi::IconSet* FindDesktopIcon();
 void RegisterVersion(VersionInfo version);
 const VersionInfo* FindVersion();
 
-// A registration made while the program's static objects are built.
+// A registration made while the program's static objects are built. It runs when resources are
+// first looked up, inside main: building the resources takes memory, and running out of it
+// there is reported rather than ending the program before it has begun.
+void AddRegistration(void (*registerAll)());
 struct ResourceRegistration {
-    explicit ResourceRegistration(void (*registerAll)()) { registerAll(); }
+    explicit ResourceRegistration(void (*registerAll)()) { AddRegistration(registerAll); }
 };
 
 }  // namespace afx

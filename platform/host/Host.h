@@ -38,6 +38,9 @@ struct WindowRole {
     Kind kind = Kind::Main;
     WindowId owner = 0;  // a dialog's or a menu's owner; 0 for none
     Point at{0, 0};      // a menu's top left in its owner's client pixels
+    // 0xRRGGBB: what the window shows from the moment it is mapped until its first frame, as a
+    // window's class brush would; the dialog's face rather than whatever lay beneath.
+    std::uint32_t background = 0xC0C0C0;
 };
 
 // Virtual key codes, as the framework's keyboard messages carry them; letters and digits are

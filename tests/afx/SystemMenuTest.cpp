@@ -4,6 +4,8 @@
 #include "Harness.h"
 
 #include "afx/CMenu.h"
+#include "afx/look/Palette.h"
+#include "gdi/Color.h"
 
 namespace afxtest {
 namespace {
@@ -69,6 +71,9 @@ TEST_F(SystemMenuTest, AltSpaceShiftF10TheMenuKeyOrARightClickOpensItAndEscOrACl
                     const host::Point at = c.open == RightClick ? host::Point{button.left + 80, button.top + 30} : host::Point{0, 0};
                     EXPECT_EQ(shown->role.at.x, at.x);
                     EXPECT_EQ(shown->role.at.y, at.y);
+                    // Until each draws itself, the server shows the menu's and the dialog's faces.
+                    EXPECT_EQ(shown->role.background, gdi::PixelFromColor(look::MenuFace()));
+                    EXPECT_EQ(m_host.Find(d.HostWindow())->role.background, gdi::PixelFromColor(look::Face()));
                     if (c.close == Esc)
                         Key(*menu, VK_ESCAPE);
                     else if (c.close == AltAgain)

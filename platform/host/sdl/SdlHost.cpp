@@ -381,7 +381,7 @@ WindowId SdlHost::CreateWindow(const std::string& title, int width, int height, 
     m_kinds[id] = role.kind;
     if (unsigned long xWindow = 0; X11WindowOf(window, m_xDisplay, xWindow)) {
         m_xWindows[xWindow] = id;
-        PrepareX11Window(m_xDisplay, xWindow, role.kind, XWindowOf(role.owner));
+        PrepareX11Window(m_xDisplay, xWindow, role.kind, XWindowOf(role.owner), role.background);
     }
     return id;
 }

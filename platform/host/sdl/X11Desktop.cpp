@@ -29,13 +29,17 @@ constexpr long kMotifBorderTitleAndMenu = 2 | 8 | 16;
 
 }  // namespace
 
-void PrepareX11Window(void* display, unsigned long window, WindowRole::Kind kind, unsigned long owner)
+void PrepareX11Window(void* display, unsigned long window, WindowRole::Kind kind, unsigned long owner,
+                      std::uint32_t background)
 {
     auto* d = static_cast<Display*>(display);
     XClassHint classHint;
     classHint.res_name = const_cast<char*>(kInstanceName);
     classHint.res_class = const_cast<char*>(kDesktopId);
     XSetClassHint(d, window, &classHint);
+    // SDL leaves the background unset, so a window shows what lay beneath it until it is drawn.
+    // Its visual is 24-bit colour with red, green and blue from high to low (as our images are).
+    XSetWindowBackground(d, window, background);
     if (kind == WindowRole::Kind::Menu)
         return;  // not managed: placed where it is put
     // A dialog is not placed by the user: the window manager puts it where its rules say (a

@@ -5,6 +5,7 @@
 
 #include "host/Host.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,12 @@ inline constexpr const char* kDesktopId = "io.github.zorbo.Zorbo";
 // WM_CLASS's instance name: the program's name, as X resources address it.
 inline constexpr const char* kInstanceName = "zorbo";
 
-// Sets a window's class; leaves its position to the window manager (no user- or
-// program-specified position); and, for a dialog, makes it modal and transient for `owner`,
-// out of the taskbar, with no minimise or maximise button. Before the window is mapped.
-void PrepareX11Window(void* display, unsigned long window, WindowRole::Kind kind, unsigned long owner);
+// Sets a window's class and background (0xRRGGBB, which the server paints when it maps the
+// window); leaves its position to the window manager (no user- or program-specified position);
+// and, for a dialog, makes it modal and transient for `owner`, out of the taskbar, with no
+// minimise or maximise button. Before the window is mapped.
+void PrepareX11Window(void* display, unsigned long window, WindowRole::Kind kind, unsigned long owner,
+                      std::uint32_t background);
 
 // _NET_WM_ICON: every size, so that the desktop scales none of them up. The property's data is
 // made apart from setting it, which takes a while for the largest sizes.

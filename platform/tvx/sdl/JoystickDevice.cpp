@@ -182,12 +182,16 @@ std::unique_ptr<DeviceBackend> JoystickDevice::Open(int index, std::optional<Fee
         why = SdlError("SDL's joystick support did not start");
         return nullptr;
     }
-    Subsystem haptics(SDL_INIT_HAPTIC);  // without it a gamepad can still rumble
     const int count = SDL_NumJoysticks();
     if (index < -1 || index >= count) {
         why = "there is no joystick " + std::to_string(index);
         return nullptr;
     }
+    if (count == 0) {  // the common case, where haptics need not start at all
+        why = "no joystick with force feedback is attached";
+        return nullptr;
+    }
+    Subsystem haptics(SDL_INIT_HAPTIC);  // without it a gamepad can still rumble
     const int first = index < 0 ? 0 : index;
     const int end = index < 0 ? count : index + 1;
     for (int i = first; i < end; ++i) {
