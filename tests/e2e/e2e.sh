@@ -495,6 +495,10 @@ hostile-text)
     run env ZORBO_SCALE=$'2\e[2J\n' "$zorbo"
     grep -qxF 'zorbo: ZORBO_SCALE: "2\x1B[2J\n" is no scale: give a number from 1 to 4, such as 2 or 1.5' "$work/stderr" \
         || fail "ZORBO_SCALE said $(cat "$work/stderr")"
+    # The display's name too, when no server answers to it.
+    run env DISPLAY=$':99\e]0;owned\a\n' "$zorbo"
+    [ "$code" = 1 ] && [ "$(wc -l <"$work/stderr")" = 1 ] && ! LC_ALL=C grep -q '[[:cntrl:]]' "$work/stderr" \
+        && grep -qF ':99\x1B]0;owned\x07\n' "$work/stderr" || fail "a bad DISPLAY gave code $code: $(od -c "$work/stderr" | head -n 4)"
 
     # The window title and the status line show a device's name escaped; a valid one as it is.
     # A file named in the environment is shown escaped as well.

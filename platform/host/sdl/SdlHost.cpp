@@ -5,6 +5,7 @@
 #include "host/sdl/X11Desktop.h"
 #include "host/sdl/X11Images.h"
 #include "host/sdl/X11Pointer.h"
+#include "text/Printable.h"
 
 #include <SDL.h>
 
@@ -189,8 +190,8 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
             error = std::string("the video driver \"") + driver + "\" shows nothing; unset SDL_VIDEODRIVER and run "
                     "Zorbo on a display (or under xvfb-run)";
         else
-            error = std::string("no display could be opened (DISPLAY=") + (set("DISPLAY") ? std::getenv("DISPLAY") : "") +
-                    ", WAYLAND_DISPLAY=" + (set("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "") + "); " +
+            error = "no display could be opened (DISPLAY=" + text::Printable(set("DISPLAY") ? std::getenv("DISPLAY") : "") +
+                    ", WAYLAND_DISPLAY=" + text::Printable(set("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "") + "); " +
                     kHowToRun;
         return nullptr;
     }

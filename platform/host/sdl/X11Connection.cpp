@@ -1,5 +1,7 @@
 #include "host/sdl/X11Connection.h"
 
+#include "text/Printable.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -100,7 +102,7 @@ std::string WhyX11CannotConnect()
         return {};
     }
     const char* name = std::getenv("DISPLAY");
-    std::string line = std::string("the X server ") + (name ? name : "") + " did not accept a connection";
+    std::string line = "the X server " + text::Printable(name ? name : "") + " did not accept a connection";
     if (why != 0)
         line += std::string(": ") + std::strerror(why);
     return line;
