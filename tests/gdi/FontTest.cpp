@@ -27,6 +27,9 @@ void OpenNoMoreFiles()
 
 TEST(Font, WhenNoFileCanBeOpenedTheDialogFontSaysWhy)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own checks need file descriptors (a pipe to test memory)";
+#endif
     EXPECT_EXIT(
         {
             OpenNoMoreFiles();
