@@ -185,12 +185,9 @@ try {
                      static_cast<unsigned long long>(display->FirstFrameWallMs()));
     tvx::ResetLibrary();
     return code;
-} catch (const std::bad_alloc&) {
-    tvx::ResetLibrary();
-    std::fputs("zorbo: out of memory\n", stderr);
-    return 1;
 } catch (const std::exception& error) {
     tvx::ResetLibrary();
-    std::fprintf(stderr, "zorbo: %s\n", error.what());
+    // bad_alloc's own text is the type's name.
+    std::fprintf(stderr, "zorbo: %s\n", dynamic_cast<const std::bad_alloc*>(&error) ? "out of memory" : error.what());
     return 1;
 }

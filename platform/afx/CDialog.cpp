@@ -109,6 +109,13 @@ INT_PTR CDialog::DoModal()
     }
     auto& manager = afx::WindowManager::Get();
 
+    // The owner is usable again before the dialog's window goes, however the dialog ends.
+    const auto end = [&] {
+        if (ownerDisabled && owner->m_hWnd)
+            owner->EnableWindow(TRUE);
+        if (m_hWnd)
+            DestroyWindow();
+    };
     m_ended = false;
     m_result = IDCANCEL;
     try {
@@ -124,17 +131,10 @@ INT_PTR CDialog::DoModal()
     } catch (...) {
         // The dialog is destroyed while it is still whole, so that its own teardown runs (a device
         // it opened is released) before the error leaves.
-        if (ownerDisabled && owner->m_hWnd)
-            owner->EnableWindow(TRUE);
-        if (m_hWnd)
-            DestroyWindow();
+        end();
         throw;
     }
-
-    if (ownerDisabled && owner->m_hWnd)
-        owner->EnableWindow(TRUE);
-    if (m_hWnd)
-        DestroyWindow();
+    end();
     if (previousFocus && manager.IsLive(previousFocus))
         previousFocus->SetFocus();
     return m_result;

@@ -12,6 +12,13 @@ WindowManager& WindowManager::Get()
     return manager;
 }
 
+WindowManager::WindowManager()
+{
+    // Room for messages nested this deep, taken up front so that the messages of a teardown find
+    // it when memory has run out.
+    m_current.reserve(32);
+}
+
 void WindowManager::Register(CWnd* window)
 {
     m_live.insert(window);
@@ -79,6 +86,11 @@ void WindowManager::RunModalLoop(CWnd* window, const std::function<bool()>& done
     m_modal.push_back(window);
     if (onModal)
         onModal(window, true);
+    const auto leave = [&] {
+        std::erase(m_modal, window);
+        if (onModal)
+            onModal(window, false);
+    };
     try {
         if (m_ending)
             window->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
@@ -87,14 +99,10 @@ void WindowManager::RunModalLoop(CWnd* window, const std::function<bool()>& done
     } catch (...) {
         // Out of memory, or a resource the program cannot run without: the loop ends here and the
         // error goes on to whoever can report it.
-        std::erase(m_modal, window);
-        if (onModal)
-            onModal(window, false);
+        leave();
         throw;
     }
-    std::erase(m_modal, window);
-    if (onModal)
-        onModal(window, false);
+    leave();
     // Ending everything: the window this one was modal to goes next, as its close box would.
     if (m_ending) {
         if (CWnd* outer = ActiveModal())

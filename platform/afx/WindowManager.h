@@ -55,14 +55,7 @@ public:
         LPARAM lParam;
     };
     const Message* CurrentMessage(const CWnd* window) const;
-    // Room for messages nested this deep is taken up front, so that the messages of a teardown
-    // find it when memory has run out.
-    void PushMessage(const Message& message)
-    {
-        if (m_current.capacity() == 0)
-            m_current.reserve(kMessageDepth);
-        m_current.push_back(message);
-    }
+    void PushMessage(const Message& message) { m_current.push_back(message); }
     void PopMessage() { m_current.pop_back(); }
 
     // Runs one turn of the loop.
@@ -80,6 +73,7 @@ public:
     std::function<void(UINT_PTR id, std::uint64_t deadlineMs, std::uint64_t nowMs)> onTimer;
 
 private:
+    WindowManager();
     struct Timer {
         CWnd* window;
         UINT_PTR id;
@@ -112,7 +106,6 @@ private:
     std::vector<CWnd*> m_modal;
     bool m_ending = false;  // End came: modal windows close one after another
     std::vector<CWnd*> m_showPending;
-    static constexpr std::size_t kMessageDepth = 32;
     std::vector<Message> m_current;
 };
 

@@ -255,12 +255,13 @@ resource-limits)
         rm -f "$work/trace"
         ( cd "$source" && exec >"$work/stdout" 2>"$work/stderr" && ulimit "$1" "$2" &&
               exec env TVX_DEVICE=sim:joystick=Wheel TVX_TRACE="$work/trace" timeout -s TERM 3 "$zorbo" ) && code=0 || code=$?
-        # Before zorbo's own code runs, the dynamic loader may fail to map a library (127) or
-        # GLib's start-up may abort on a failed allocation, as GLib does by design.
-        grep -q '^GLib .*Aborting\.$' "$work/stderr" && code=127
+        # Outside zorbo's own code: before it runs, the dynamic loader may fail to map a library
+        # (127) or GLib's start-up may abort on a failed allocation, as GLib does by design; and
+        # Xlib aborts when an allocation fails while it reads a reply (inside SDL's start).
+        grep -qE '^(GLib .*Aborting\.|\[xcb\] Aborting, sorry about that\.)$' "$work/stderr" && code=127
         case $code in
         124) echo runs ;;
-        127) echo "before main" ;;
+        127) echo "in a library" ;;
         1) [ "$(wc -l <"$work/stderr")" = 1 ] || fail "ulimit $1 $2: zorbo said $(cat "$work/stderr")"
            if grep -q ' open$' "$work/trace" 2>/dev/null && [ "$(tail -n 1 "$work/trace" | cut -d' ' -f2)" != release ]; then
                fail "ulimit $1 $2: the device was opened and not released: $(tail -n 3 "$work/trace" | tr '\n' '|')"

@@ -187,11 +187,11 @@ std::unique_ptr<DeviceBackend> JoystickDevice::Open(int index, std::optional<Fee
         why = "there is no joystick " + std::to_string(index);
         return nullptr;
     }
-    if (count == 0) {  // the common case, where haptics need not start at all
-        why = "no joystick with force feedback is attached";
-        return nullptr;
-    }
-    Subsystem haptics(SDL_INIT_HAPTIC);  // without it a gamepad can still rumble
+    // Without it a gamepad can still rumble; with no joystick at all (the common case) it need
+    // not start.
+    std::optional<Subsystem> haptics;
+    if (count > 0)
+        haptics.emplace(SDL_INIT_HAPTIC);
     const int first = index < 0 ? 0 : index;
     const int end = index < 0 ? count : index + 1;
     for (int i = first; i < end; ++i) {

@@ -108,8 +108,8 @@ int SoundMouse::TryingThread(void* self)
 
 void SoundMouse::TryAudio()
 {
-    // Opened once now, to say at once when there is no sound; closed again until something
-    // plays. Nobody waits for this thread, so it closes the device itself.
+    // Opened once now, to say at once when there is no sound; closed again at once (on this
+    // thread: the program's does not wait for it) until something plays.
     QuietSoundLibrary();
     const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     const SDL_AudioDeviceID device = initialised ? OpenDevice(m_synth) : 0;
