@@ -72,17 +72,12 @@ int main(int argc, char** argv)
             << ", kTransparent" << suffix << "),\n";
     }
     out << "    };\n    return images;\n}\n\n";
-    // Each image copied once from its array: an initializer list would copy it a second time.
-    out << "std::vector<gdi::Icon> ZorboDesktopIconImages()\n"
+    out << "std::vector<afx::DesktopIconImage> ZorboDesktopIconImages()\n"
            "{\n"
-           "    std::vector<gdi::Icon> images;\n"
-           "    images.reserve(" << desktop.size() << ");\n";
-    for (std::size_t n = 0; n < desktop.size(); ++n) {
-        const std::string array = "kDesktop" + std::to_string(n);
-        out << "    images.push_back(gdi::Icon{" << desktop[n].width << ", " << desktop[n].height << ", {" << array
-            << ", " << array << " + " << desktop[n].argb.size() << "}});\n";
-    }
-    out << "    return images;\n}\n\n}  // namespace resources\n";
+           "    return {\n";
+    for (std::size_t n = 0; n < desktop.size(); ++n)
+        out << "        {" << desktop[n].width << ", " << desktop[n].height << ", kDesktop" << n << "},\n";
+    out << "    };\n}\n\n}  // namespace resources\n";
 
     std::ofstream file(argv[1], std::ios::binary);
     file << out.str();

@@ -5,6 +5,7 @@
 // needs no files. The desktop gets full-colour images and an SVG drawn from the same shapes
 // (ZorboIconScene.h, ZorboIconSvg.h).
 
+#include "afx/Resources.h"
 #include "gdi/Icon.h"
 
 #include <array>
@@ -35,9 +36,9 @@ gdi::Icon RenderZorboIconArgb(int size);
 // The images as the build drew them: the same as RenderZorboIconImages(), ready at once.
 const std::vector<PalettedImage>& ZorboIconImages();
 // RenderZorboIconArgb at each size of the desktop's icon theme (resources/CMakeLists.txt), smallest
-// first, as the build drew them: the icon a window offers the desktop. Made anew at each call
-// (a few hundred kilobytes), for the one registry that keeps them.
-std::vector<gdi::Icon> ZorboDesktopIconImages();
+// first, as the build drew them: the icon a window offers the desktop, its pixels in the
+// program's constant data.
+std::vector<afx::DesktopIconImage> ZorboDesktopIconImages();
 
 // Opaque pixels get alpha 255 and their palette colour; transparent ones are 0x00000000.
 gdi::Icon ToIcon(const PalettedImage& image);

@@ -86,7 +86,7 @@ void RegisterZorboResources()
     for (const PalettedImage& image : ZorboIconImages())
         icon.images.push_back(ToIcon(image));
     afx::RegisterIcon(IDR_MAINFRAME, std::move(icon));
-    afx::RegisterDesktopIcon(gdi::IconSet{ZorboDesktopIconImages()});
+    afx::RegisterDesktopIcon(ZorboDesktopIconImages());
     afx::RegisterVersion(Version());
 }
 

@@ -128,10 +128,15 @@ void CWnd::ShowHostIcon(const gdi::IconSet& icons)
         return;
     // The application's icon goes to the desktop in the full-colour sizes drawn for it, when
     // there are such; any other icon in the sizes it has.
-    const gdi::IconSet* desktop = &icons == afx::FindIcon(afx::kApplicationIconId) ? afx::FindDesktopIcon() : nullptr;
+    const auto* desktop = &icons == afx::FindIcon(afx::kApplicationIconId) ? afx::FindDesktopIcon() : nullptr;
     std::vector<host::Image> sizes;
-    for (const gdi::Icon& icon : (desktop ? *desktop : icons).images)
-        sizes.push_back(host::Image{icon.width, icon.height, icon.width, icon.argb.data()});
+    if (desktop) {
+        for (const afx::DesktopIconImage& image : *desktop)
+            sizes.push_back(host::Image{image.width, image.height, image.width, image.argb});
+    } else {
+        for (const gdi::Icon& icon : icons.images)
+            sizes.push_back(host::Image{icon.width, icon.height, icon.width, icon.argb.data()});
+    }
     host::Current().SetIcon(m_hostWindow, sizes);
 }
 

@@ -15,7 +15,7 @@ struct Registry {
     std::map<UINT, DialogTemplate> dialogs;
     std::map<UINT, std::string> strings;
     std::map<UINT, std::unique_ptr<gdi::IconSet>> icons;  // stable addresses: HICONs point at them
-    std::optional<gdi::IconSet> desktopIcon;
+    std::optional<std::vector<DesktopIconImage>> desktopIcon;
     std::optional<VersionInfo> version;
 };
 
@@ -87,12 +87,12 @@ const gdi::IconSet* FindIcon(UINT id)
     return it == TheRegistry().icons.end() ? nullptr : it->second.get();
 }
 
-void RegisterDesktopIcon(gdi::IconSet icons)
+void RegisterDesktopIcon(std::vector<DesktopIconImage> images)
 {
-    TheRegistry().desktopIcon = std::move(icons);
+    TheRegistry().desktopIcon = std::move(images);
 }
 
-const gdi::IconSet* FindDesktopIcon()
+const std::vector<DesktopIconImage>* FindDesktopIcon()
 {
     return TheRegistry().desktopIcon ? &*TheRegistry().desktopIcon : nullptr;
 }

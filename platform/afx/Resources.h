@@ -5,6 +5,7 @@
 #include "afx/WinUser.h"
 #include "gdi/IconSet.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,16 @@ inline constexpr UINT kApplicationIconId = 128;
 void RegisterIcon(UINT id, gdi::IconSet icons);
 const gdi::IconSet* FindIcon(UINT id);
 // The application's icon as the desktop shows it (taskbar, window switcher): full-colour
-// images at the sizes icon themes use. Null when none was registered.
-void RegisterDesktopIcon(gdi::IconSet icons);
-const gdi::IconSet* FindDesktopIcon();
+// images at the sizes icon themes use, pixels 0xAARRGGBB with straight alpha. The pixels are the
+// program's own constant data, used where they lie: a few hundred kilobytes that the start-up
+// need not copy. Null when none was registered.
+struct DesktopIconImage {
+    int width = 0;
+    int height = 0;
+    const std::uint32_t* argb = nullptr;  // width * height, lives as long as the program
+};
+void RegisterDesktopIcon(std::vector<DesktopIconImage> images);
+const std::vector<DesktopIconImage>* FindDesktopIcon();
 void RegisterVersion(VersionInfo version);
 const VersionInfo* FindVersion();
 

@@ -6,6 +6,8 @@
 #include <SDL_ttf.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace gdi {
 namespace {
@@ -124,6 +127,43 @@ std::vector<Range> BreakLines(const Font& font, std::string_view s, int maxWidth
 
 }  // namespace
 
+// The font file mapped into memory: the font reads the parts it needs from there, without the
+// two thousand seeks and reads a file stream costs.
+struct Font::FileMapping {
+    void* data = MAP_FAILED;
+    std::size_t size = 0;
+
+    FileMapping() = default;
+    ~FileMapping()
+    {
+        if (data != MAP_FAILED)
+            ::munmap(data, size);
+    }
+    FileMapping(const FileMapping&) = delete;
+    FileMapping& operator=(const FileMapping&) = delete;
+
+    // Empty with errno set when the file cannot be opened or mapped.
+    static std::unique_ptr<FileMapping> Of(const char* path)
+    {
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        auto file = std::make_unique<FileMapping>();
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+        } else if (!S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > std::numeric_limits<int>::max()) {
+            errno = EINVAL;  // not a font file: empty, a device, or larger than a stream can hold
+        } else {
+            file->size = static_cast<std::size_t>(st.st_size);
+            file->data = ::mmap(nullptr, file->size, PROT_READ, MAP_PRIVATE, fd, 0);
+        }
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return file->data == MAP_FAILED ? nullptr : std::move(file);
+    }
+};
+
 struct Font::Library {
     Library() = default;
     ~Library() { TTF_Quit(); }
@@ -146,19 +186,14 @@ FontLoad Font::Open(int pixelSize, bool bold)
         library = std::make_shared<Library>();
         shared = library;
     }
-    TTF_Font* font = TTF_OpenFont(file, pixelSize);
-    if (!font) {
-        // SDL says only "Couldn't open" the file; the system says why (missing, too many open
-        // files, ...).
-        std::string why = TTF_GetError();
-        const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            why = std::strerror(errno);
-        else
-            ::close(fd);
-        return {nullptr, std::string(file) + ": " + why};
-    }
-    return {std::shared_ptr<Font>(new Font(std::move(library), font, pixelSize, bold)), {}};
+    std::unique_ptr<FileMapping> mapping = FileMapping::Of(file);
+    if (!mapping)
+        return {nullptr, std::string(file) + ": " + std::strerror(errno)};
+    SDL_RWops* stream = SDL_RWFromConstMem(mapping->data, static_cast<int>(mapping->size));
+    TTF_Font* font = stream ? TTF_OpenFontRW(stream, 1, pixelSize) : nullptr;
+    if (!font)
+        return {nullptr, std::string(file) + ": " + TTF_GetError()};
+    return {std::shared_ptr<Font>(new Font(std::move(library), std::move(mapping), font, pixelSize, bold)), {}};
 }
 
 int Font::DialogPixelSize()
@@ -180,8 +215,10 @@ const Font& Font::Dialog()
     return *font;
 }
 
-Font::Font(std::shared_ptr<Library> library, TTF_Font* font, int pixelSize, bool bold)
+Font::Font(std::shared_ptr<Library> library, std::unique_ptr<FileMapping> file, TTF_Font* font, int pixelSize,
+           bool bold)
     : m_library(std::move(library)),
+      m_file(std::move(file)),
       m_font(font),
       m_pixelSize(pixelSize),
       m_bold(bold),

@@ -82,10 +82,13 @@ public:
 
 private:
     struct Library;
-    Font(std::shared_ptr<Library> library, _TTF_Font* font, int pixelSize, bool bold);
+    struct FileMapping;
+    Font(std::shared_ptr<Library> library, std::unique_ptr<FileMapping> file, _TTF_Font* font, int pixelSize,
+         bool bold);
     Icon RenderUncached(const std::string& utf8, COLORREF color) const;
 
     std::shared_ptr<Library> m_library;  // outlives the font: TTF_Quit after the last close
+    std::unique_ptr<FileMapping> m_file;  // the font file, read by the font where it lies
     _TTF_Font* m_font;
     int m_pixelSize;
     bool m_bold;

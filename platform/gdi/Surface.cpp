@@ -3,8 +3,43 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace gdi {
+namespace {
+
+// Below this, the allocator's own free lists serve better than the kernel.
+constexpr std::size_t kMappedBytes = 64 * 1024;
+
+}  // namespace
+
+void* AllocatePixels(std::size_t bytes)
+{
+#if defined(__linux__)
+    if (bytes >= kMappedBytes) {
+        void* pixels = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (pixels == MAP_FAILED)
+            throw std::bad_alloc();
+        return pixels;
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void FreePixels(void* pixels, std::size_t bytes) noexcept
+{
+#if defined(__linux__)
+    if (bytes >= kMappedBytes) {
+        ::munmap(pixels, bytes);
+        return;
+    }
+#endif
+    ::operator delete(pixels);
+}
 
 Surface::Surface(int width, int height, std::uint32_t fill)
 {
@@ -14,7 +49,7 @@ Surface::Surface(int width, int height, std::uint32_t fill)
 void Surface::Resize(int width, int height, std::uint32_t fill)
 {
     assert(width >= 0 && height >= 0);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, fill);
+    std::vector<std::uint32_t, PixelAllocator<std::uint32_t>> pixels(static_cast<std::size_t>(width) * height, fill);
     const int keepW = std::min(width, m_width);
     const int keepH = std::min(height, m_height);
     for (int y = 0; y < keepH; ++y)

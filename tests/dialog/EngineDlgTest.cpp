@@ -104,10 +104,10 @@ TEST_F(EngineDlgTest, MinimisedTheWindowShowsOnlyItsIconCentred)
 
 TEST_F(EngineDlgTest, EveryWindowOnScreenOffersTheDesktopTheProgramsIconAtEverySizeDrawn)
 {
-    const gdi::IconSet* desktop = afx::FindDesktopIcon();
+    const std::vector<afx::DesktopIconImage>* desktop = afx::FindDesktopIcon();
     ASSERT_NE(desktop, nullptr);
     std::vector<int> sizes;
-    for (const gdi::Icon& icon : desktop->images)
+    for (const afx::DesktopIconImage& icon : *desktop)
         sizes.push_back(icon.width);
     EXPECT_THAT(sizes, ::testing::ElementsAre(16, 24, 32, 48, 64, 128, 256));
     const auto expectIcons = [&](std::size_t windows) {
@@ -116,10 +116,13 @@ TEST_F(EngineDlgTest, EveryWindowOnScreenOffersTheDesktopTheProgramsIconAtEveryS
             if (!window.visible)
                 continue;
             ++shown;
-            ASSERT_EQ(window.icons.size(), desktop->images.size()) << window.title;
+            ASSERT_EQ(window.icons.size(), desktop->size()) << window.title;
             for (std::size_t i = 0; i < window.icons.size(); ++i) {
-                EXPECT_EQ(window.icons[i].width, desktop->images[i].width) << window.title;
-                EXPECT_EQ(window.icons[i].pixels, desktop->images[i].argb) << window.title;
+                const afx::DesktopIconImage& image = (*desktop)[i];
+                EXPECT_EQ(window.icons[i].width, image.width) << window.title;
+                EXPECT_EQ(window.icons[i].pixels,
+                          std::vector<std::uint32_t>(image.argb, image.argb + std::size_t(image.width) * image.height))
+                    << window.title;
             }
         }
         EXPECT_EQ(shown, windows);

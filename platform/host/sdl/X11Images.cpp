@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <algorithm>
@@ -140,6 +141,9 @@ bool X11Images::Prepare(unsigned long window, int width, int height, Segment& se
         ::shmctl(shmId, IPC_RMID, nullptr);
         return false;
     }
+    // Every page is written at once for the first picture: they are made present in one request
+    // rather than a page fault each (a kernel without the request leaves it to the faults).
+    ::madvise(memory, bytes, MADV_POPULATE_WRITE);
     const std::uint32_t id = xcb_generate_id(c);
     xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, id, static_cast<std::uint32_t>(shmId), 1));
     // Attached (or refused): either way the segment goes when the last user lets it go.
