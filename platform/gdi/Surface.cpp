@@ -9,17 +9,27 @@
 #include <sys/mman.h>
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZORBO_MAP_PIXELS 0  // the address checker guards only what its own allocator hands out
+#elif defined(__linux__)
+#define ZORBO_MAP_PIXELS 1
+#else
+#define ZORBO_MAP_PIXELS 0
+#endif
+
 namespace gdi {
+#if ZORBO_MAP_PIXELS
 namespace {
 
 // Below this, the allocator's own free lists serve better than the kernel.
 constexpr std::size_t kMappedBytes = 64 * 1024;
 
 }  // namespace
+#endif
 
 void* AllocatePixels(std::size_t bytes)
 {
-#if defined(__linux__)
+#if ZORBO_MAP_PIXELS
     if (bytes >= kMappedBytes) {
         void* pixels = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (pixels == MAP_FAILED)
@@ -32,7 +42,7 @@ void* AllocatePixels(std::size_t bytes)
 
 void FreePixels(void* pixels, std::size_t bytes) noexcept
 {
-#if defined(__linux__)
+#if ZORBO_MAP_PIXELS
     if (bytes >= kMappedBytes) {
         ::munmap(pixels, bytes);
         return;

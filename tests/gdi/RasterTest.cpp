@@ -33,6 +33,27 @@ TEST(Surface, ResizeKeepsTheTopLeftAndFillsTheRest)
     EXPECT_EQ(s.Pixel(2, 0), 9u);
 }
 
+TEST(Surface, AWindowSizedPictureGrowsShrinksAndCopiesLikeASmallOne)
+{
+    // A window's picture is kept in memory of its own, a small one where small blocks are: the
+    // pixels cross from one to the other intact, both ways, and a copy is a copy.
+    gdi::Surface s(4, 4, 3);
+    s.Row(3)[3] = 5;
+    s.Resize(600, 400, 7);
+    EXPECT_EQ(s.Pixel(3, 3), 5u);
+    EXPECT_EQ(s.Pixel(599, 399), 7u);
+    s.Row(2)[500] = 8;
+    gdi::Surface copy = s;
+    s.Row(2)[500] = 9;
+    EXPECT_EQ(copy.Pixel(500, 2), 8u);
+    copy.Resize(501, 3);
+    EXPECT_EQ(copy.Pixel(500, 2), 8u);
+    EXPECT_EQ(copy.Pixel(3, 0), 3u);
+    s = std::move(copy);
+    EXPECT_EQ(s.Width(), 501);
+    EXPECT_EQ(s.Pixel(500, 2), 8u);
+}
+
 TEST(Color, SurfacePixelsAreRedGreenBlueFromHighToLow)
 {
     EXPECT_EQ(RGB(0x12, 0x34, 0x56), 0x563412u);
