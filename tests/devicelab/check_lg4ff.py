@@ -97,6 +97,27 @@ def timely(levels, close_us=2000):
     return [p for p, q in zip(levels, levels[1:] + [(1 << 62, 0)]) if q[0] - p[0] >= close_us]
 
 
+def sine_frequency(levels, want_hz):
+    """Hz of the sine that fits the levels best, looked for between half and twice `want_hz`
+    (a least-squares fit at each frequency, a coarse sweep and then a fine one around its best).
+    Unlike zero crossings it takes every level into account: ff-memless passes at most one
+    level a jiffy and often one in two, a handful for each period of a fast wave, and the
+    crossings between so few points move by a quarter of a period from one to the next. A wave
+    at another frequency fits best elsewhere, at the sweep's edge if it is beyond it. None when
+    the levels span fewer than three periods."""
+    if len(levels) < 12 or (levels[-1][0] - levels[0][0]) * want_hz < 3e6:
+        return None
+    mean = sum(x for _, x in levels) / len(levels)
+    points = [(t / 1e6, x - mean) for t, x in levels]
+
+    def best(frequencies):
+        return max(frequencies, key=lambda f: math.hypot(*check.fit_sine(points, 2 * math.pi * f)))
+
+    coarse = [want_hz * 2 ** (k / 100 - 1) for k in range(201)]
+    hz = best(coarse)
+    return best([hz * 2 ** (k / 2000) for k in range(-20, 21)])
+
+
 def waves(evs, tl, offset_ms, until_us):
     """Faults of the steady stretches of one run of Zorbo, how many were checked and in how
     many of them the frequency could be measured."""
@@ -109,9 +130,9 @@ def waves(evs, tl, offset_ms, until_us):
         if len(window) < 40:
             continue  # the virtual machine stalled through it
         checked += 1
-        # Arrival times tell the frequency only where no gap could hide a crossing and nothing
-        # was held up on the way (check.frequency on the timely levels).
-        hz, want_hz = check.frequency(timely(window)), 1000 / period
+        # Arrival times tell the frequency only for levels that were not held up on the way.
+        want_hz = 1000 / period
+        hz = sine_frequency(timely(window), want_hz)
         timed += hz is not None
         if hz is not None and abs(hz - want_hz) > 0.05 * want_hz:
             faults.append(f"{begin // 1000}..{end // 1000} ms: {hz:.2f} Hz, the trace's period {period} ms "
