@@ -48,7 +48,7 @@ void FreePixels(void* pixels, std::size_t bytes) noexcept
         return;
     }
 #endif
-    ::operator delete(pixels);
+    ::operator delete(pixels, bytes);
 }
 
 Surface::Surface(int width, int height, std::uint32_t fill)
