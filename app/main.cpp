@@ -9,8 +9,8 @@
 #include "text/Printable.h"
 #include "tvx/CTavDevice.h"
 #include "tvx/Library.h"
-#include "tvx/sdl/DeviceSurvey.h"
-#include "tvx/sdl/EnvironmentDevice.h"
+#include "tvx/linux/DeviceSurvey.h"
+#include "tvx/linux/EnvironmentDevice.h"
 #include "tvx/sdl/SoundMouse.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 // What Zorbo says about the devices it finds: the --devices text and the one line when it falls
 // back to the emulated mouse, from surveys made up here.
 
-#include "tvx/sdl/DeviceSurvey.h"
+#include "tvx/linux/DeviceSurvey.h"
 
 #include <SDL.h>
 #include <gmock/gmock.h>

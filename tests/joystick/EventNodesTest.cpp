@@ -2,7 +2,7 @@
 // device with its driver, a virtual (uinput) one without, one without force feedback, and a
 // node that cannot be opened.
 
-#include "tvx/sdl/EventNodes.h"
+#include "tvx/linux/EventNodes.h"
 
 #include <gtest/gtest.h>
 

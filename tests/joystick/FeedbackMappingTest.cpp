@@ -2,7 +2,7 @@
 // docs/rumble.md), which way a joystick plays effects, and the SDL effects of the haptic path,
 // which only real hardware could play.
 
-#include "tvx/sdl/JoystickDevice.h"
+#include "tvx/linux/JoystickDevice.h"
 
 #include <gtest/gtest.h>
 

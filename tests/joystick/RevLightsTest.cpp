@@ -2,7 +2,7 @@
 // device hangs from the wheel's HID device, whose driver registered LEDs <hid>::RPM1 .. ::RPMn.
 
 #include "tvx/Library.h"
-#include "tvx/sdl/RevLights.h"
+#include "tvx/linux/RevLights.h"
 
 #include <gmock/gmock.h>
 

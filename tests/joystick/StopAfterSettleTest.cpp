@@ -1,6 +1,6 @@
 // How long a stop waits after an in-place update, so that a memless driver has sent the update.
 
-#include "tvx/sdl/StopAfterSettle.h"
+#include "tvx/synth/StopAfterSettle.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // back. Virtual joysticks cannot be haptic devices, so the haptic path is not played here.
 
 #include "tvx/Library.h"
-#include "tvx/sdl/DeviceSurvey.h"
-#include "tvx/sdl/JoystickDevice.h"
+#include "tvx/linux/DeviceSurvey.h"
+#include "tvx/linux/JoystickDevice.h"
 
 #include <gmock/gmock.h>
 

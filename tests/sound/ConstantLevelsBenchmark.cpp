@@ -2,7 +2,7 @@
 // engine's sample for the tick and turning it into SDL's level.
 //   build/tests/sound/constant_levels_benchmark
 
-#include "tvx/sdl/ConstantLevels.h"
+#include "tvx/synth/ConstantLevels.h"
 
 #include <benchmark/benchmark.h>
 

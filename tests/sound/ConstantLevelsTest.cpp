@@ -1,7 +1,7 @@
 // The levels a constant-force device is updated to, driven tick by tick as the device's update
 // thread drives them from the clock.
 
-#include "tvx/sdl/ConstantLevels.h"
+#include "tvx/synth/ConstantLevels.h"
 
 #include "Fundamental.h"
 

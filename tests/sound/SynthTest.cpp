@@ -1,6 +1,6 @@
 // The sound of effects, rendered without a sound device.
 
-#include "tvx/sdl/Synth.h"
+#include "tvx/synth/Synth.h"
 
 #include "Fundamental.h"
 

@@ -1,10 +1,10 @@
 #include "host/sdl/SdlHost.h"
 
 #include "host/sdl/EndSignals.h"
-#include "host/sdl/X11Connection.h"
-#include "host/sdl/X11Desktop.h"
-#include "host/sdl/X11Images.h"
-#include "host/sdl/X11Pointer.h"
+#include "host/x11/X11Connection.h"
+#include "host/x11/X11Desktop.h"
+#include "host/x11/X11Images.h"
+#include "host/x11/X11Pointer.h"
 #include "text/Printable.h"
 
 #include <SDL.h>

@@ -14,7 +14,7 @@
 // afresh, so a recording covers the sound since the last start.
 
 #include "tvx/DeviceBackend.h"
-#include "tvx/sdl/Synth.h"
+#include "tvx/synth/Synth.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "tvx/sdl/DeviceSurvey.h"
+#include "tvx/linux/DeviceSurvey.h"
 
 #include "text/Printable.h"
-#include "tvx/sdl/JoystickDevice.h"
+#include "tvx/linux/JoystickDevice.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "host/sdl/X11Connection.h"
+#include "host/x11/X11Connection.h"
 
 #include "text/Printable.h"
 

@@ -17,11 +17,11 @@
 // the engine plays, as on the periodic path.
 
 #include "tvx/DeviceBackend.h"
-#include "tvx/sdl/ConstantLevels.h"
+#include "tvx/synth/ConstantLevels.h"
 #include "tvx/sdl/FeedbackChoice.h"
-#include "tvx/sdl/RevLights.h"
+#include "tvx/linux/RevLights.h"
 #include "tvx/sdl/SdlJoystickInput.h"
-#include "tvx/sdl/StopAfterSettle.h"
+#include "tvx/synth/StopAfterSettle.h"
 
 #include <SDL.h>
 

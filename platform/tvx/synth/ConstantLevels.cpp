@@ -1,4 +1,4 @@
-#include "tvx/sdl/ConstantLevels.h"
+#include "tvx/synth/ConstantLevels.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,4 +1,4 @@
-#include "tvx/sdl/Synth.h"
+#include "tvx/synth/Synth.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,4 +1,4 @@
-#include "host/sdl/X11Images.h"
+#include "host/x11/X11Images.h"
 
 #include <X11/Xlib-xcb.h>
 #include <xcb/shm.h>

@@ -1,4 +1,4 @@
-#include "host/sdl/X11Desktop.h"
+#include "host/x11/X11Desktop.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,4 +1,4 @@
-#include "tvx/sdl/RumbleMapping.h"
+#include "tvx/synth/RumbleMapping.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "tvx/sdl/ConstantForceDevice.h"
+#include "tvx/linux/ConstantForceDevice.h"
 
 #include "text/Printable.h"
 #include "tvx/Library.h"
 #include "tvx/Trace.h"
-#include "tvx/sdl/JoystickDevice.h"
+#include "tvx/linux/JoystickDevice.h"
 
 #include <pthread.h>
 

@@ -1,9 +1,9 @@
-#include "tvx/sdl/RevLights.h"
+#include "tvx/linux/RevLights.h"
 
 #include "text/Printable.h"
 #include "tvx/Library.h"
 #include "tvx/Trace.h"
-#include "tvx/sdl/EventNodes.h"
+#include "tvx/linux/EventNodes.h"
 
 #include <fcntl.h>
 #include <strings.h>

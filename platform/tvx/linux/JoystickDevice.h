@@ -7,10 +7,10 @@
 
 #include "tvx/DeviceBackend.h"
 #include "tvx/sdl/FeedbackChoice.h"
-#include "tvx/sdl/RevLights.h"
-#include "tvx/sdl/RumbleMapping.h"
+#include "tvx/linux/RevLights.h"
+#include "tvx/synth/RumbleMapping.h"
 #include "tvx/sdl/SdlJoystickInput.h"
-#include "tvx/sdl/StopAfterSettle.h"
+#include "tvx/synth/StopAfterSettle.h"
 
 #include <SDL.h>
 

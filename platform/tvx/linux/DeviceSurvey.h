@@ -2,7 +2,7 @@
 // Every device Zorbo could play the engine on, and what it would do with each: what
 // `zorbo --devices` shows, and what Zorbo says when it falls back to the emulated mouse.
 
-#include "tvx/sdl/EventNodes.h"
+#include "tvx/linux/EventNodes.h"
 #include "tvx/sdl/FeedbackChoice.h"
 #include "tvx/sdl/ThrottleChoice.h"
 

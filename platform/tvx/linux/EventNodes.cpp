@@ -1,4 +1,4 @@
-#include "tvx/sdl/EventNodes.h"
+#include "tvx/linux/EventNodes.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "tvx/sdl/StopAfterSettle.h"
+#include "tvx/synth/StopAfterSettle.h"
 
 #include <algorithm>
 #include <thread>

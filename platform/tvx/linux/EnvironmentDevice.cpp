@@ -1,9 +1,9 @@
-#include "tvx/sdl/EnvironmentDevice.h"
+#include "tvx/linux/EnvironmentDevice.h"
 
 #include "tvx/DeviceChoice.h"
-#include "tvx/sdl/DeviceSurvey.h"
-#include "tvx/sdl/EventNodes.h"
-#include "tvx/sdl/JoystickDevice.h"
+#include "tvx/linux/DeviceSurvey.h"
+#include "tvx/linux/EventNodes.h"
+#include "tvx/linux/JoystickDevice.h"
 #include "tvx/sdl/SoundMouse.h"
 
 #include <cstdlib>

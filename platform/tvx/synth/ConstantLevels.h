@@ -6,7 +6,7 @@
 // A computation on a count of update ticks, with no clock or thread of its own: the device's
 // update thread drives it from the real clock, the tests from a made-up one.
 
-#include "tvx/sdl/Synth.h"
+#include "tvx/synth/Synth.h"
 
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "host/sdl/X11Pointer.h"
+#include "host/x11/X11Pointer.h"
 
-#include "host/sdl/X11Connection.h"
+#include "host/x11/X11Connection.h"
 
 #include <X11/Xlib-xcb.h>
 #include <xcb/xcb.h>

@@ -1,10 +1,10 @@
-#include "tvx/sdl/JoystickDevice.h"
+#include "tvx/linux/JoystickDevice.h"
 
 #include "text/Printable.h"
 #include "tvx/Library.h"
 #include "tvx/Trace.h"
-#include "tvx/sdl/ConstantForceDevice.h"
-#include "tvx/sdl/EventNodes.h"
+#include "tvx/linux/ConstantForceDevice.h"
+#include "tvx/linux/EventNodes.h"
 
 #include <unistd.h>
 
