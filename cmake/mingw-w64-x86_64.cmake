@@ -4,7 +4,8 @@
 # beside it:
 #   cmake -S . -B build-windows -G Ninja \
 #         -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake [-DZORBO_WINDOWS_DEPS=PREFIX]
-# ctest runs the test programs under wine (WINEPREFIX from the environment).
+# ctest runs the test programs under Wine through cmake/wine-run (WINEPREFIX from the
+# environment).
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -49,7 +50,4 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 
-find_program(ZORBO_WINE NAMES wine wine64)
-if(ZORBO_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all ${ZORBO_WINE})
-endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run")
