@@ -150,10 +150,10 @@ struct Font::FileMapping {
             return nullptr;
         auto file = std::make_unique<FileMapping>();
         struct stat st {};
-        if (::fstat(fd, &st) != 0) {
-        } else if (!S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > std::numeric_limits<int>::max()) {
+        const bool opened = ::fstat(fd, &st) == 0;
+        if (opened && (!S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > std::numeric_limits<int>::max())) {
             errno = EINVAL;  // not a font file: empty, a device, or larger than a stream can hold
-        } else {
+        } else if (opened) {
             file->size = static_cast<std::size_t>(st.st_size);
             file->data = ::mmap(nullptr, file->size, PROT_READ, MAP_PRIVATE, fd, 0);
         }
