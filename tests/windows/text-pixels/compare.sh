@@ -24,14 +24,7 @@ cmake -S "$here" -B "$out/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 exe=$out/windows/text-pixels.exe
 
 # Windows' own DLLs only: no libstdc++, libgcc, winpthread, zlib or SDL2 DLL to ship.
-system_dlls=" advapi32 cfgmgr32 comctl32 comdlg32 dinput8 dwmapi dxgi gdi32 hid imm32 kernel32
-  msvcrt ole32 oleaut32 setupapi shell32 shlwapi user32 uxtheme version winmm ws2_32 xinput1_4 "
-dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr -d '\r')
-echo "text-pixels.exe imports: $(echo $dlls)"
-for dll in $dlls; do
-  name=$(echo "${dll%.*}" | tr 'A-Z' 'a-z')
-  [[ $(echo " "$system_dlls" ") == *" $name "* || $name == api-ms-win-* ]] || fail "text-pixels.exe imports $dll"
-done
+"$root/scripts/windows-imports" "$exe" || fail "text-pixels.exe needs a DLL that Windows lacks"
 echo "text-pixels.exe: $(stat -c %s "$exe") bytes"
 
 "$out/linux/text-pixels" "$font" "$out/linux.bin" >"$out/linux.txt" || fail "the Linux program failed"
