@@ -13,6 +13,18 @@ target_include_directories(tomlplusplus_tomlplusplus SYSTEM INTERFACE ${_toml_in
 target_compile_definitions(tomlplusplus_tomlplusplus INTERFACE TOML_HEADER_ONLY=1)
 add_library(tomlplusplus::tomlplusplus ALIAS tomlplusplus_tomlplusplus)
 
+# Every program lands in bin/, beside the dialog's font and the effect project, as in the
+# portable folder: a Windows program looks for both beside itself.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
+  set(_font /usr/share/fonts/truetype/dejavu/${font})
+  if(NOT EXISTS ${_font})
+    message(FATAL_ERROR "${_font} is missing: run scripts/setup (fonts-dejavu-core)")
+  endif()
+  configure_file(${_font} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${font} COPYONLY)
+endforeach()
+configure_file(${CMAKE_SOURCE_DIR}/zorbo.tvp ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/zorbo.tvp COPYONLY)
+
 # SDL's pkg-config files ask for SDL2main, which renames main and brings its own WinMain, and for
 # the windows subsystem: our programs keep their own main (a console program where it is one),
 # so both are taken out of a pkg-config target that carries them.
