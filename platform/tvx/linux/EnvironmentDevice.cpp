@@ -75,4 +75,9 @@ DeviceFactory EnvironmentDeviceFactory()
     };
 }
 
+std::string DevicesReport(std::optional<FeedbackPath> forced, const ThrottleChoice& throttle)
+{
+    return FormatSurvey(SurveyDevices(forced, throttle));
+}
+
 }  // namespace tvx

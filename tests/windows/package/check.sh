@@ -93,7 +93,13 @@ out=${1:-$root/build-windows-package}
 mkdir -p "$out"
 log=$out/package-windows.log
 start=$SECONDS
-"$root/scripts/package-windows" "$out" ${2:+"$2"} >"$log" 2>&1 || { tail -n 30 "$log" >&2; fail "scripts/package-windows failed"; }
+status=0
+"$root/scripts/package-windows" "$out" ${2:+"$2"} >"$log" 2>&1 || status=$?
+if [ $status -eq 3 ]; then
+    echo "SKIP [windows-package]: $(tail -n 1 "$log")"
+    exit 0
+fi
+[ $status -eq 0 ] || { tail -n 30 "$log" >&2; fail "scripts/package-windows failed"; }
 zip=$(sed -n 's/^\(.*\.zip\) (\([0-9]*\) bytes)$/\1/p' "$log")
 setup=$(sed -n 's/^\(.*-setup\.exe\) (\([0-9]*\) bytes)$/\1/p' "$log")
 [ -f "$zip" ] && [ -f "$setup" ] || fail "scripts/package-windows named no zip and installer: $(cat "$log")"

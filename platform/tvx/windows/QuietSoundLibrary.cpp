@@ -1,0 +1,10 @@
+#include "tvx/sdl/QuietSoundLibrary.h"
+
+namespace tvx {
+
+// Windows' audio services print nothing of their own.
+void QuietSoundLibrary()
+{
+}
+
+}  // namespace tvx
