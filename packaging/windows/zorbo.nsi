@@ -1,12 +1,13 @@
 ; Zorbo's installer for Windows: one user's install, no administrator needed.
 ; scripts/package-windows runs makensis with
 ;   VERSION  the programs' version (1.1.0)
-;   STAGE    the portable folder, whose every file is installed
 ;   FILES    an include with the macros ZorboInstallFiles and ZorboUninstallFiles, which name
-;            those files one by one, so that the uninstaller removes exactly what was installed
+;            the portable folder's files one by one, so that the uninstaller removes exactly
+;            what was installed
 ;   ICON     the programs' .ico
 ;   OUTFILE  the installer to write
 Unicode true
+; 64-bit, as the programs are; it also runs where Wine has no 32-bit side.
 Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
@@ -37,6 +38,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "The Zorbo developers, MIT licence"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+!define MUI_WELCOMEPAGE_TEXT "Setup will install Zorbo ${VERSION} for you: no administrator is needed, and other users of this computer are not affected.$\r$\n$\r$\nIf Zorbo is running, close it first.$\r$\n$\r$\nClick Next to continue."
 !define MUI_FINISHPAGE_RUN "$INSTDIR\zorbo.exe"
 !define MUI_FINISHPAGE_RUN_TEXT "Start Zorbo"
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"
@@ -80,15 +82,26 @@ Section "Zorbo"
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
+; Stops the uninstaller when the program $R0 is running: Windows lets nobody write to it then.
+Function un.RefuseWhileRunning
+  IfFileExists "$R0" 0 done
+  ClearErrors
+  FileOpen $R1 "$R0" a
+  IfErrors 0 closed
+    MessageBox MB_OK|MB_ICONSTOP "Zorbo is running ($R0). Close it, then uninstall again." /SD IDOK
+    Abort
+  closed:
+  FileClose $R1
+  done:
+FunctionEnd
+
 ; Only what the installer put there: a file the user added keeps its folder.
 Section "Uninstall"
   ; A running program cannot be deleted: then nothing is, and the entry stays for another try.
-  ClearErrors
-  Delete "$INSTDIR\zorbo.exe"
-  Delete "$INSTDIR\zorbo-script.exe"
-  IfErrors 0 +3
-    MessageBox MB_OK|MB_ICONSTOP "Zorbo is running. Close it, then uninstall again." /SD IDOK
-    Abort
+  StrCpy $R0 "$INSTDIR\zorbo.exe"
+  Call un.RefuseWhileRunning
+  StrCpy $R0 "$INSTDIR\zorbo-script.exe"
+  Call un.RefuseWhileRunning
   !insertmacro ZorboUninstallFiles
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"

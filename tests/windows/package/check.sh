@@ -5,8 +5,8 @@
 #               and the icon
 #   the setup   installs silently (/S) into a fresh Wine prefix: the files, the Start-menu
 #               shortcut and the uninstall entry; the uninstaller that entry names removes
-#               every file, folder, shortcut and registry key it made, and leaves a file the
-#               user added in its folder
+#               every file, folder, shortcut and registry key it made, leaves a file the user
+#               added in its folder, and removes nothing while Zorbo runs
 #   check.sh [OUTDIR [BUILD_TREE]]   OUTDIR: default build-windows-package under the checkout;
 #                                    BUILD_TREE: an already-built Windows tree to package
 set -euo pipefail
@@ -21,7 +21,7 @@ install_rounds() {
     local setup=$1 expected=$2 version=$3
     export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     WINEPREFIX=$(mktemp -d /tmp/zorbo-package-wine.XXXXXX)
-    trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX" "$WINEPREFIX".before "$WINEPREFIX".after' EXIT
+    trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX" "$WINEPREFIX".before "$WINEPREFIX".after "$WINEPREFIX".stdin' EXIT
     wineboot -i >/dev/null 2>&1 && wineserver -w || fail "wineboot could not make a prefix"
     local c=$WINEPREFIX/drive_c
     snapshot() { find "$c" -path "$c/users/*/Temp" -prune -o -print | LC_ALL=C sort; }
@@ -60,7 +60,31 @@ icon=$dir_win\\zorbo.exe,0" ] || fail "the shortcut is not Zorbo's: $said"
         said=$(wine "$dir_win\\zorbo.exe" --version 2>/dev/null | tr -d '\r') || true
         [ "$said" = "zorbo $version" ] || fail "the installed zorbo.exe --version said \"$said\""
 
-        [ -z "$added" ] || echo "the user's" >"$dir/$added"
+        if [ -z "$added" ]; then
+            # While Zorbo runs, the uninstaller removes nothing, says so and stops (exit code 2).
+            # zorbo-script waits for its script on standard input meanwhile; the uninstaller runs
+            # in place (_?=) so that wine returns when it ends.
+            mkfifo "$WINEPREFIX.stdin"
+            wine "$dir_win\\zorbo-script.exe" <"$WINEPREFIX.stdin" >/dev/null 2>&1 &
+            local running=$! status=0
+            exec 3>"$WINEPREFIX.stdin"
+            # Wine's loader becomes the program, command line and all.
+            for _ in $(seq 100); do
+                grep -qF zorbo-script.exe "/proc/$running/cmdline" 2>/dev/null && break
+                sleep 0.1
+            done
+            sleep 1
+            wine "$dir_win\\uninstall.exe" /S "_?=$dir_win" >/dev/null 2>&1 || status=$?
+            exec 3>&-
+            wait "$running" || true
+            rm -f "$WINEPREFIX.stdin"
+            [ $status -eq 2 ] || fail "with Zorbo running, the uninstaller ended with $status, not 2 (stopped)"
+            diff -r -x uninstall.exe "$expected" "$dir" >&2 || fail "with Zorbo running, the uninstaller removed files"
+            wine reg query "$key" >/dev/null 2>&1 || fail "with Zorbo running, the uninstaller removed its entry"
+            echo "with Zorbo running, the uninstaller stopped and removed nothing"
+        else
+            echo "the user's" >"$dir/$added"
+        fi
         uninstall=$(wine reg query "$key" /v UninstallString 2>/dev/null | tr -d '\r' |
                     sed -n 's/^ *UninstallString *REG_SZ *"\(.*\)"$/\1/p')
         # The uninstaller copies itself to Temp, starts the copy and returns: wait for every process.
