@@ -2,7 +2,8 @@
 # The Windows program under Wine on a real X server (Xvfb), beside the Linux one: the same
 # options print the same text, zorbo.exe opens its dialog on the emulated mouse, Alt+I starts the
 # engine (the trace shows the periods falling as the throttle is pushed), the running dialog is,
-# pixel for pixel, the Linux program's in the same state, and Esc ends it with code 0.
+# pixel for pixel, the Linux program's in the same state, so is the About box that Alt+Space's
+# system menu opens, and Esc ends it with code 0.
 #   e2e.sh LINUX_ZORBO WINDOWS_ZORBO OUT_DIR      (WINEPREFIX from the environment)
 set -euo pipefail
 linux=$1 windows=$2 out=$3
@@ -33,25 +34,37 @@ export DISPLAY=$display
 for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
 
 title="Zorbo - Tavrin Palpira Mouse"
-window() {
-    timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" | head -n1 || fail "no window named \"$title\""
+window() {   # TITLE
+    timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1 || fail "no window named \"$1\""
 }
+focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.3; }
 # Runs one program to the running engine at full throttle, takes its picture, ends it with Esc.
 run() {   # NAME COMMAND...
     local name=$1; shift
     ( { code=0; env TVX_DEVICE=mouse TVX_TRACE="$work/$name.trace" SDL_AUDIODRIVER=dummy "$@" \
             >"$work/$name.out" 2>"$work/$name.err" || code=$?; echo $code >"$work/$name.exit"; } ) &
     local main
-    main=$(window)
+    main=$(window "$title")
     xdotool mousemove 512 0
-    xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
-    sleep 0.3
+    focus "$main"
     xdotool key alt+i
     for _ in $(seq 100); do grep -q 'period=3$' "$work/$name.trace" 2>/dev/null && break; sleep 0.1; done
     grep -q '^[0-9]* start effect="Engine"' "$work/$name.trace" || fail "$name: Alt+I started no engine"
     sleep 0.5
     import -window "$main" "$out/windows-e2e-$name.png"
-    xdotool windowfocus --sync "$main" 2>/dev/null || true
+    # The system menu's last entry is About.
+    focus "$main"
+    xdotool key alt+space
+    sleep 0.5
+    xdotool key Up Return
+    local about
+    about=$(window "About zorbo")
+    sleep 0.3
+    import -window "$about" "$out/windows-e2e-$name-about.png"
+    focus "$about"
+    xdotool key Return
+    sleep 0.5
+    focus "$main"
     xdotool key Escape
     for _ in $(seq 150); do [ -s "$work/$name.exit" ] && break; sleep 0.1; done
     [ -s "$work/$name.exit" ] || fail "$name did not end after Esc"
@@ -67,4 +80,6 @@ tail -n 3 "$work/windows.trace" | sed 's/^[0-9]* //' | tr '\n' '|' | grep -qx 'd
     fail "the Windows trace ends $(tail -n 3 "$work/windows.trace" | tr '\n' '|')"
 differ=$(compare -metric AE "$out/windows-e2e-windows.png" "$out/windows-e2e-linux.png" null: 2>&1) || true
 [ "$differ" = 0 ] || fail "the running dialog differs from the Linux one in $differ pixels ($out/windows-e2e-*.png)"
-echo "zorbo.exe: window, Alt+I (periods $(periods "$work/windows.trace")), the Linux program's pixels, Esc with 0"
+differ=$(compare -metric AE "$out/windows-e2e-windows-about.png" "$out/windows-e2e-linux-about.png" null: 2>&1) || true
+[ "$differ" = 0 ] || fail "the About box differs from the Linux one in $differ pixels ($out/windows-e2e-*-about.png)"
+echo "zorbo.exe: window, Alt+I (periods $(periods "$work/windows.trace")), the Linux program's pixels, About, Esc with 0"
