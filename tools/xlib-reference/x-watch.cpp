@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <cstdlib>
 #include <cstring>
 
@@ -45,6 +46,12 @@ bool NextEvent(Display* display, XEvent& event, double untilMs)
     return true;
 }
 
+// A window may be gone before it is looked at: such errors are no failure of the watch.
+int IgnoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 int Start(Display* display, char** command)
 {
     int damageEvent = 0, damageError = 0;
@@ -63,6 +70,8 @@ int Start(Display* display, char** command)
     double until = started + 10000;
     XEvent event;
     Window window = None;
+    std::set<Window> watched;  // windows that can be drawn in (Wine also makes input-only ones)
+    XSetErrorHandler(IgnoreError);
     double mapped = -1, drawn = -1;
     bool ended = false;
     while (drawn < 0) {
@@ -71,10 +80,17 @@ int Start(Display* display, char** command)
                 break;
             continue;
         }
-        if (event.type == CreateNotify && damage && !event.xcreatewindow.override_redirect) {
-            XDamageCreate(display, event.xcreatewindow.window, XDamageReportRawRectangles);
-            XFlush(display);
-        } else if (event.type == MapNotify && !event.xmap.override_redirect && mapped < 0) {
+        if (event.type == CreateNotify && !event.xcreatewindow.override_redirect) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display, event.xcreatewindow.window, &attributes) &&
+                attributes.c_class == InputOutput) {
+                watched.insert(event.xcreatewindow.window);
+                if (damage)
+                    XDamageCreate(display, event.xcreatewindow.window, XDamageReportRawRectangles);
+                XFlush(display);
+            }
+        } else if (event.type == MapNotify && !event.xmap.override_redirect && mapped < 0 &&
+                   watched.contains(event.xmap.window)) {
             mapped = NowMs() - started;
             window = event.xmap.window;
             until = std::min(until, NowMs() + 2000);

@@ -350,8 +350,9 @@ WindowId SdlHost::CreateWindow(const std::string& title, int width, int height, 
         // Memory run out ends the program, said once by whoever catches it.
         if (std::string_view(SDL_GetError()) == "Out of memory")
             throw std::bad_alloc();
-        std::fprintf(stderr, "zorbo: cannot create a window: %s\n", SDL_GetError());
-        return 0;
+        // A dialog that cannot be shown cannot be used or closed: end as when the display is lost,
+        // releasing the device on the way.
+        Lost(std::string("cannot create a window: ") + SDL_GetError());
     }
     const WindowId id = SDL_GetWindowID(window);
     if (scale < 1.0)

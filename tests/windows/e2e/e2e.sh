@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The Windows program under Wine on a real X server (Xvfb), beside the Linux one: the same
+# options print the same text, zorbo.exe opens its dialog on the emulated mouse, Alt+I starts the
+# engine (the trace shows the periods falling as the throttle is pushed), the running dialog is,
+# pixel for pixel, the Linux program's in the same state, so is the About box that Alt+Space's
+# system menu opens, and Esc ends it with code 0.
+#   e2e.sh LINUX_ZORBO WINDOWS_ZORBO OUT_DIR      (WINEPREFIX from the environment)
+set -euo pipefail
+linux=$1 windows=$2 out=$3
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL [windows e2e]: $*" >&2
+    for f in "$work"/*.err; do [ -s "$f" ] && { echo "$f:" >&2; grep -v '^ALSA lib' "$f" | tail -n 20 >&2; }; done
+    exit 1
+}
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+# Options that print: the same text and exit code on both systems.
+for options in --version --help -h --bogus "--version extra"; do
+    # shellcheck disable=SC2086
+    { "$linux" $options >"$work/linux.out" 2>&1; echo "exit $?" >>"$work/linux.out"; } || true
+    # shellcheck disable=SC2086
+    { DISPLAY= wine "$windows" $options 2>&1 | tr -d '\r' >"$work/windows.out"; echo "exit ${PIPESTATUS[0]}" >>"$work/windows.out"; } || true
+    cmp -s "$work/linux.out" "$work/windows.out" ||
+        fail "zorbo $options differs: $(diff "$work/linux.out" "$work/windows.out" | head -n 5)"
+done
+echo "options: --version, --help, -h and unknown ones print the same on both systems"
+
+for n in $(seq 141 190); do [ -e /tmp/.X$n-lock ] || { display=":$n"; break; }; done
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+export DISPLAY=$display
+for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
+
+title="Zorbo - Tavrin Palpira Mouse"
+window() {   # TITLE
+    timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1 || fail "no window named \"$1\""
+}
+focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.3; }
+# Runs one program to the running engine at full throttle, takes its picture, ends it with Esc.
+run() {   # NAME COMMAND...
+    local name=$1; shift
+    ( { code=0; env TVX_DEVICE=mouse TVX_TRACE="$work/$name.trace" SDL_AUDIODRIVER=dummy "$@" \
+            >"$work/$name.out" 2>"$work/$name.err" || code=$?; echo $code >"$work/$name.exit"; } ) &
+    local main
+    main=$(window "$title")
+    xdotool mousemove 512 0
+    focus "$main"
+    xdotool key alt+i
+    for _ in $(seq 100); do grep -q 'period=3$' "$work/$name.trace" 2>/dev/null && break; sleep 0.1; done
+    grep -q '^[0-9]* start effect="Engine"' "$work/$name.trace" || fail "$name: Alt+I started no engine"
+    sleep 0.5
+    import -window "$main" "$out/windows-e2e-$name.png"
+    # The system menu's last entry is About.
+    focus "$main"
+    xdotool key alt+space
+    sleep 0.5
+    xdotool key Up Return
+    local about
+    about=$(window "About zorbo")
+    sleep 0.3
+    import -window "$about" "$out/windows-e2e-$name-about.png"
+    focus "$about"
+    xdotool key Return
+    sleep 0.5
+    focus "$main"
+    xdotool key Escape
+    for _ in $(seq 150); do [ -s "$work/$name.exit" ] && break; sleep 0.1; done
+    [ -s "$work/$name.exit" ] || fail "$name did not end after Esc"
+    [ "$(cat "$work/$name.exit")" = 0 ] || fail "$name ended with code $(cat "$work/$name.exit")"
+}
+run windows wine "$windows"
+run linux "$linux"
+
+periods() { grep -o 'change effect="Engine" period=[0-9]*' "$1" | sed 's/.*=//' | tr '\n' ' '; }
+[ "$(periods "$work/windows.trace")" = "$(periods "$work/linux.trace")" ] ||
+    fail "the periods differ: Windows \"$(periods "$work/windows.trace")\", Linux \"$(periods "$work/linux.trace")\""
+tail -n 3 "$work/windows.trace" | sed 's/^[0-9]* //' | tr '\n' '|' | grep -qx 'destroy effect="Engine"|close|release|' ||
+    fail "the Windows trace ends $(tail -n 3 "$work/windows.trace" | tr '\n' '|')"
+differ=$(compare -metric AE "$out/windows-e2e-windows.png" "$out/windows-e2e-linux.png" null: 2>&1) || true
+[ "$differ" = 0 ] || fail "the running dialog differs from the Linux one in $differ pixels ($out/windows-e2e-*.png)"
+differ=$(compare -metric AE "$out/windows-e2e-windows-about.png" "$out/windows-e2e-linux-about.png" null: 2>&1) || true
+[ "$differ" = 0 ] || fail "the About box differs from the Linux one in $differ pixels ($out/windows-e2e-*-about.png)"
+echo "zorbo.exe: window, Alt+I (periods $(periods "$work/windows.trace")), the Linux program's pixels, About, Esc with 0"
