@@ -9,20 +9,16 @@
 #include "text/Printable.h"
 #include "tvx/CTavDevice.h"
 #include "tvx/Library.h"
-#include "tvx/linux/DeviceSurvey.h"
-#include "tvx/linux/EnvironmentDevice.h"
+#include "os/Process.h"
 #include "tvx/sdl/SoundMouse.h"
+#include "tvx/sdl/SystemDevices.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <new>
 #include <optional>
 #include <string_view>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -93,22 +89,6 @@ bool ScaleFromEnvironment(std::optional<double>& scale, std::string& error)
     return scale.has_value();
 }
 
-// A launcher may start Zorbo with standard input, output or error closed; the next file opened
-// (the X connection) would then take that number, and a message meant for the terminal would be
-// written into it. Each closed one is opened on /dev/null instead.
-void OpenClosedStandardDescriptors()
-{
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
-            continue;
-        const int opened = ::open("/dev/null", O_RDWR);
-        if (opened >= 0 && opened != fd) {
-            ::dup2(opened, fd);
-            ::close(opened);
-        }
-    }
-}
-
 }  // namespace
 
 // Whatever ends the program early (out of memory, the dialog font that cannot be opened) is one
@@ -116,7 +96,8 @@ void OpenClosedStandardDescriptors()
 // so its device is already released.
 int main(int argc, char** argv)
 try {
-    OpenClosedStandardDescriptors();
+    // A launcher may start Zorbo with a standard stream closed; see PrepareStandardStreams.
+    os::PrepareStandardStreams();
     bool listDevices = false;
     if (std::optional<int> code = RunOptions(argc, argv, listDevices))
         return *code;
@@ -132,7 +113,7 @@ try {
         return 2;
     }
     if (listDevices) {
-        std::fputs(tvx::FormatSurvey(tvx::SurveyDevices(forced, throttle)).c_str(), stdout);
+        std::fputs(tvx::DevicesReport(forced, throttle).c_str(), stdout);
         return 0;
     }
     std::unique_ptr<host::SdlHost> display = host::SdlHost::Open(error);
@@ -141,7 +122,10 @@ try {
         return 1;
     }
     host::ScopedHost installed(*display);
-    // Before any window is made: ZORBO_SCALE, else what the X server's Xft.dpi asks for.
+    // Before any window is made: ZORBO_SCALE, else what the desktop asks for (the monitor's scale
+    // on Windows, the X server's Xft.dpi on X).
+    if (!scale && display->DesktopScale() > 0)
+        scale = display->DesktopScale();
     gdi::SetDisplayScale(scale ? *scale : gdi::ScaleFromXResources(display->XResources()));
     // The display gone or the window destroyed by another program: end at once, but each window's
     // own teardown runs first, so the device is released and its effects end.

@@ -2,13 +2,9 @@
 
 #include "gdi/DisplayScale.h"
 #include "gdi/Raster.h"
+#include "os/Files.h"
 
 #include <SDL_ttf.h>
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cassert>
@@ -22,8 +18,8 @@
 namespace gdi {
 namespace {
 
-constexpr const char* kRegularFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBoldFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kRegularFile = "DejaVuSans.ttf";
+constexpr const char* kBoldFile = "DejaVuSans-Bold.ttf";
 
 // Bytes in the UTF-8 sequence that starts with `lead`, so that a mnemonic marks a whole
 // character.
@@ -127,43 +123,6 @@ std::vector<Range> BreakLines(const Font& font, std::string_view s, int maxWidth
 
 }  // namespace
 
-// The font file mapped into memory: the font reads the parts it needs from there, without the
-// two thousand seeks and reads a file stream costs.
-struct Font::FileMapping {
-    void* data = MAP_FAILED;
-    std::size_t size = 0;
-
-    FileMapping() = default;
-    ~FileMapping()
-    {
-        if (data != MAP_FAILED)
-            ::munmap(data, size);
-    }
-    FileMapping(const FileMapping&) = delete;
-    FileMapping& operator=(const FileMapping&) = delete;
-
-    // Empty with errno set when the file cannot be opened or mapped.
-    static std::unique_ptr<FileMapping> Of(const char* path)
-    {
-        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return nullptr;
-        auto file = std::make_unique<FileMapping>();
-        struct stat st {};
-        const bool opened = ::fstat(fd, &st) == 0;
-        if (opened && (!S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > std::numeric_limits<int>::max())) {
-            errno = EINVAL;  // not a font file: empty, a device, or larger than a stream can hold
-        } else if (opened) {
-            file->size = static_cast<std::size_t>(st.st_size);
-            file->data = ::mmap(nullptr, file->size, PROT_READ, MAP_PRIVATE, fd, 0);
-        }
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return file->data == MAP_FAILED ? nullptr : std::move(file);
-    }
-};
-
 struct Font::Library {
     Library() = default;
     ~Library() { TTF_Quit(); }
@@ -173,26 +132,29 @@ struct Font::Library {
 
 FontLoad Font::Open(int pixelSize, bool bold)
 {
-    const char* file = bold ? kBoldFile : kRegularFile;
+    const std::string file = os::Utf8(os::FontFile(bold ? kBoldFile : kRegularFile));
     if (pixelSize <= 0)
-        return {nullptr, std::string(file) + ": a font needs a positive pixel size, not " +
+        return {nullptr, file + ": a font needs a positive pixel size, not " +
                              std::to_string(pixelSize)};
 
     static std::weak_ptr<Library> shared;
     std::shared_ptr<Library> library = shared.lock();
     if (!library) {
         if (TTF_Init() != 0)
-            return {nullptr, std::string(file) + ": cannot start SDL2_ttf: " + TTF_GetError()};
+            return {nullptr, file + ": cannot start SDL2_ttf: " + TTF_GetError()};
         library = std::make_shared<Library>();
         shared = library;
     }
-    std::unique_ptr<FileMapping> mapping = FileMapping::Of(file);
+    // The font reads the parts it needs from the mapping, without the two thousand seeks and
+    // reads a file stream costs.
+    std::string why;
+    std::unique_ptr<os::MappedFile> mapping = os::MappedFile::Of(file.c_str(), why);
     if (!mapping)
-        return {nullptr, std::string(file) + ": " + std::strerror(errno)};
-    SDL_RWops* stream = SDL_RWFromConstMem(mapping->data, static_cast<int>(mapping->size));
+        return {nullptr, file + ": " + why};
+    SDL_RWops* stream = SDL_RWFromConstMem(mapping->Data(), static_cast<int>(mapping->Size()));
     TTF_Font* font = stream ? TTF_OpenFontRW(stream, 1, pixelSize) : nullptr;
     if (!font)
-        return {nullptr, std::string(file) + ": " + TTF_GetError()};
+        return {nullptr, file + ": " + TTF_GetError()};
     return {std::shared_ptr<Font>(new Font(std::move(library), std::move(mapping), font, pixelSize, bold)), {}};
 }
 
@@ -215,7 +177,7 @@ const Font& Font::Dialog()
     return *font;
 }
 
-Font::Font(std::shared_ptr<Library> library, std::unique_ptr<FileMapping> file, TTF_Font* font, int pixelSize,
+Font::Font(std::shared_ptr<Library> library, std::unique_ptr<os::MappedFile> file, TTF_Font* font, int pixelSize,
            bool bold)
     : m_library(std::move(library)),
       m_file(std::move(file)),

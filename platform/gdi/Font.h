@@ -33,6 +33,10 @@ inline constexpr UINT DT_NOPREFIX = 0x0800;
 
 struct _TTF_Font;
 
+namespace os {
+class MappedFile;
+}
+
 namespace gdi {
 
 class Font;
@@ -82,13 +86,12 @@ public:
 
 private:
     struct Library;
-    struct FileMapping;
-    Font(std::shared_ptr<Library> library, std::unique_ptr<FileMapping> file, _TTF_Font* font, int pixelSize,
+    Font(std::shared_ptr<Library> library, std::unique_ptr<os::MappedFile> file, _TTF_Font* font, int pixelSize,
          bool bold);
     Icon RenderUncached(const std::string& utf8, COLORREF color) const;
 
     std::shared_ptr<Library> m_library;  // outlives the font: TTF_Quit after the last close
-    std::unique_ptr<FileMapping> m_file;  // the font file, read by the font where it lies
+    std::unique_ptr<os::MappedFile> m_file;  // the font file, read by the font where it lies
     _TTF_Font* m_font;
     int m_pixelSize;
     bool m_bold;

@@ -2,16 +2,16 @@
 // C++ frame of ours; errors come back as a flag and a message in the png_image.
 #include "gdi/Png.h"
 
+#include "os/Files.h"
+
 #include <png.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace gdi {
 namespace {
@@ -27,55 +27,6 @@ png_image NewImage()
 std::string OpenError(const std::string& path, const char* what, int err)
 {
     return "cannot open " + path + " for " + what + ": " + std::strerror(err);
-}
-
-// Where a picture goes. A regular file (or nothing yet) is replaced by renaming a finished
-// temporary file over it, so a failed write leaves it as it was; a link keeps pointing at the
-// picture, as the file it names is the one replaced. Anything else (a device, a pipe) cannot be
-// renamed over and is written in place.
-struct Target {
-    std::string path;
-    bool replace = true;
-    mode_t mode = 0;  // of the file replaced: the picture keeps it
-};
-
-std::optional<Target> ResolveTarget(const std::string& path, int& err)
-{
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return Target{path, true, static_cast<mode_t>(0666 & ~mask)};
-    }
-    if (!S_ISREG(st.st_mode))
-        return Target{path, false, 0};
-    // Renaming would replace even a file we may not write: refuse as opening it would.
-    std::error_code error;
-    const std::filesystem::path real = std::filesystem::canonical(path, error);
-    if (error || ::access(path.c_str(), W_OK) != 0) {
-        err = error ? error.value() : errno;
-        return std::nullopt;
-    }
-    return Target{real.string(), true, static_cast<mode_t>(st.st_mode & 07777)};
-}
-
-// A new file beside `target`, open for writing; its name in `temporary`.
-std::FILE* OpenBeside(const Target& target, std::string& temporary)
-{
-    const std::filesystem::path at(target.path);
-    const std::filesystem::path dir = at.has_parent_path() ? at.parent_path() : std::filesystem::path(".");
-    temporary = (dir / ("." + at.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return nullptr;
-    std::FILE* file = ::fchmod(fd, target.mode) == 0 ? ::fdopen(fd, "wb") : nullptr;
-    if (!file) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        errno = err;
-    }
-    return file;
 }
 
 }  // namespace
@@ -95,30 +46,21 @@ PngWrite WritePng(const Surface& surface, const std::string& path, bool withAlph
         }
     }
 
-    int err = 0;
-    const std::optional<Target> target = ResolveTarget(path, err);
-    if (!target)
-        return {false, OpenError(path, "writing", err)};
-    std::string temporary;
-    std::FILE* file = target->replace ? OpenBeside(*target, temporary) : std::fopen(path.c_str(), "wb");
+    // Written beside the file and renamed over it: a failed write leaves what was there.
+    std::string why;
+    std::unique_ptr<os::FileReplacement> file = os::FileReplacement::Begin(path, why);
     if (!file)
-        return {false, OpenError(path, "writing", errno)};
+        return {false, "cannot open " + path + " for writing: " + why};
     png_image image = NewImage();
     image.width = static_cast<png_uint_32>(surface.Width());
     image.height = static_cast<png_uint_32>(surface.Height());
     image.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    const bool written = png_image_write_to_stdio(&image, file, 0, rgb.data(), 0, nullptr) != 0;
-    const std::string message = written ? "" : image.message;
+    const bool written = png_image_write_to_stdio(&image, file->Stream(), 0, rgb.data(), 0, nullptr) != 0;
+    if (!written)
+        why = image.message;
     png_image_free(&image);
-    const bool closed = std::fclose(file) == 0;
-    const int closeErr = errno;
-    if (written && closed && (temporary.empty() || std::rename(temporary.c_str(), target->path.c_str()) == 0))
+    if (written && file->Commit(why))
         return {true, {}};
-    std::string why = !written ? message : closed ? std::string("cannot rename into place: ") + std::strerror(errno)
-                                                  : std::string("close failed: ") + std::strerror(closeErr);
-    // Only the program's own temporary file goes; what was at the path stays as it was.
-    if (!temporary.empty())
-        ::unlink(temporary.c_str());
     return {false, "cannot write PNG " + path + ": " + why};
 }
 

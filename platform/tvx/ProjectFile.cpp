@@ -1,13 +1,10 @@
 #include "tvx/ProjectFile.h"
 
+#include "os/Files.h"
 #include "text/Printable.h"
 #include "tvx/TomlGuard.h"
 
 #include <toml++/toml.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -252,48 +249,11 @@ struct FileText {
     std::string error;  // set when the file could not be read
 };
 
-// Only a regular file is read: a FIFO or a device could keep the read waiting for ever. The read
-// is bounded all the same, as some regular files (those under /proc) report no size.
+// Read bounded: a project is at most kMaxProjectFileBytes.
 FileText ReadBounded(const fs::path& path) {
-    const auto notRegular = [](const struct stat& info) {
-        return S_ISDIR(info.st_mode) ? "is a directory" : "is not a regular file";
-    };
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return {{}, "cannot be read: " + std::generic_category().message(errno)};
-    if (!S_ISREG(info.st_mode)) return {{}, notRegular(info)};
-
-    // O_NONBLOCK and the second look close the race with a FIFO put in the file's place meanwhile.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return {{}, "cannot be read: " + std::generic_category().message(errno)};
-
-    FileText file;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        file.error = notRegular(info);
-    } else {
-        // Room for the size the file has now and a byte more, grown while more comes (the file
-        // may be growing), up to one byte past the limit: a project is read without first
-        // clearing a whole megabyte.
-        constexpr std::size_t kLimit = kMaxProjectFileBytes + 1;
-        file.text.resize(std::min<std::size_t>(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1, kLimit));
-        std::size_t total = 0;
-        for (;;) {
-            if (total == file.text.size()) {
-                if (total == kLimit) break;
-                file.text.resize(std::min(total * 2, kLimit));
-            }
-            const ssize_t got = ::read(fd, file.text.data() + total, file.text.size() - total);
-            if (got == 0) break;
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                file.error = "cannot be read: " + std::generic_category().message(errno);
-                break;
-            }
-            total += static_cast<std::size_t>(got);
-        }
-        file.text.resize(total);
-        if (file.error.empty() && total > kMaxProjectFileBytes) file.error = "is larger than 1 MiB";
-    }
-    ::close(fd);
+    os::FileText read = os::ReadRegularFile(path, kMaxProjectFileBytes);
+    FileText file{std::move(read.text), std::move(read.error)};
+    if (file.error.empty() && file.text.size() > kMaxProjectFileBytes) file.error = "is larger than 1 MiB";
     return file;
 }
 
@@ -324,8 +284,8 @@ ProjectLoad Load(const std::string& name) {
         // Only a place that plainly has no such file is passed over. One whose file cannot be
         // looked at (a symbolic-link loop, a folder that cannot be searched) is reported: the
         // next place's file would not be the one the user put first.
-        struct stat info {};
-        if (::stat(candidate.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) continue;
+        std::error_code looked;
+        if (fs::status(candidate, looked).type() == fs::file_type::not_found) continue;
         const std::string label = text::Printable(candidate.string());  // for messages only
         FileText file = ReadBounded(candidate);
         if (!file.error.empty()) return Failure(OneLine(label + ": " + file.error));
@@ -358,14 +318,15 @@ ProjectLoad ParseProject(std::string_view text, const std::string& fileLabel) {
 
 std::vector<fs::path> ProjectCandidates(const std::string& name) {
     if (name.empty()) return {};
-    if (name.find('/') != std::string::npos) return {fs::path(name)};
+    if (fs::path(name).has_parent_path()) return {fs::path(name)};
 
     std::vector<fs::path> directories;
-    // TVX_PROJECT_PATH, a colon-separated list of directories, replaces the usual places.
+    // TVX_PROJECT_PATH, a list of directories (separated as the system's PATH is), replaces the
+    // usual places.
     if (const char* path = std::getenv("TVX_PROJECT_PATH"); path && *path) {
         std::string list = path;
         for (std::size_t start = 0; start <= list.size();) {
-            std::size_t end = list.find(':', start);
+            std::size_t end = list.find(os::kPathListSeparator, start);
             if (end == std::string::npos) end = list.size();
             if (end > start) directories.emplace_back(list.substr(start, end - start));
             start = end + 1;
@@ -379,8 +340,7 @@ std::vector<fs::path> ProjectCandidates(const std::string& name) {
     }
     const fs::path current = fs::current_path(error);
     directories.push_back(error ? fs::path(".") : current);
-    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    if (!error) {
+    if (const fs::path executable = os::ExecutablePath(); !executable.empty()) {
         directories.push_back(executable.parent_path());
         // The data directory of an installation moved elsewhere as a whole (bin/ next to share/).
         directories.push_back(executable.parent_path().parent_path() / "share" / "zorbo");

@@ -4,8 +4,13 @@
 // on the host's clock since the library's first call.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+namespace os {
+class AppendFile;
+}
 
 namespace tvx {
 
@@ -36,12 +41,12 @@ public:
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
 
-    bool Enabled() const { return m_fd >= 0; }
+    bool Enabled() const { return m_file != nullptr; }
 
 private:
     void Write(const std::string& line);
 
-    int m_fd = -1;
+    std::unique_ptr<os::AppendFile> m_file;
     std::uint64_t m_originMs;
 };
 

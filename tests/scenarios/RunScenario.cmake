@@ -11,7 +11,8 @@ file(WRITE "${configured}" "${text}")
 
 unset(ENV{TVX_TRACE})
 unset(ENV{TVX_PROJECT_PATH})
-execute_process(COMMAND "${RUNNER}" "${configured}"
+# EMULATOR runs a program of another system's (Wine for the Windows build); empty otherwise.
+execute_process(COMMAND ${EMULATOR} "${RUNNER}" "${configured}"
                 WORKING_DIRECTORY "${SOURCE}"
                 OUTPUT_VARIABLE actual ERROR_VARIABLE errors RESULT_VARIABLE code
                 TIMEOUT 60)

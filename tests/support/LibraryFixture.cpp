@@ -1,10 +1,11 @@
 #include "support/LibraryFixture.h"
 
+#include "os/Files.h"
+#include "os/Process.h"
 #include "tvx/Library.h"
 
 #include <cstdlib>
 #include <fstream>
-#include <unistd.h>
 
 LibraryFixture::LibraryFixture()
 {
@@ -13,9 +14,9 @@ LibraryFixture::LibraryFixture()
     for (char& c : name)
         if (c == '/')
             c = '_';
-    m_tracePath = std::filesystem::temp_directory_path() / ("zorbo-trace-" + std::to_string(::getpid()) + "-" + name);
+    m_tracePath = std::filesystem::temp_directory_path() / ("zorbo-trace-" + std::to_string(os::ProcessId()) + "-" + name);
     std::filesystem::remove(m_tracePath);
-    ::setenv("TVX_TRACE", m_tracePath.c_str(), 1);
+    os::SetEnvironment("TVX_TRACE", os::Utf8(m_tracePath));
     tvx::ResetLibrary();
     tvx::SetDeviceFactory(tvx::SimulatedDeviceFactory(m_sim));
     tvx::SetMessageSink([this](const std::string& line) { m_messages.push_back(line); });
@@ -24,7 +25,7 @@ LibraryFixture::LibraryFixture()
 LibraryFixture::~LibraryFixture()
 {
     tvx::ResetLibrary();
-    ::unsetenv("TVX_TRACE");
+    os::UnsetEnvironment("TVX_TRACE");
     std::filesystem::remove(m_tracePath);
 }
 

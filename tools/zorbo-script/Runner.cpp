@@ -9,11 +9,12 @@
 #include "gdi/DisplayScale.h"
 #include "gdi/Png.h"
 #include "host/headless/HeadlessHost.h"
+#include "os/Files.h"
+#include "os/Process.h"
 #include "tvx/Library.h"
 #include "tvx/SimulatedDevice.h"
 #include "tvx/Trace.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,7 +61,7 @@ public:
             if (!Setup(c))
                 return 2;
         if (!std::getenv("TVX_TRACE"))
-            ::setenv("TVX_TRACE", "-", 1);
+            os::SetEnvironment("TVX_TRACE", "-");
         host::ScopedHost installed(m_host);
         gdi::ScopedDisplayScale scaled(m_scale);
         tvx::ResetLibrary();
@@ -114,9 +115,9 @@ private:
         if (m_projectDir.empty()) {
             // A new directory only this user can enter: a predictable name could have been planted
             // beforehand as a link to somewhere else, whose zorbo.tvp would then be overwritten.
-            std::string made = (fs::temp_directory_path(error) / "zorbo-script-XXXXXX").string();
-            if (error || ::mkdtemp(made.data()) == nullptr) {
-                const std::string why = error ? error.message() : std::strerror(errno);
+            std::string why;
+            const fs::path made = os::MakePrivateDirectory("zorbo-script", why);
+            if (made.empty()) {
                 std::fprintf(stderr, "zorbo-script: line %d: cannot make a directory for zorbo.tvp: %s\n", c.line,
                              why.c_str());
                 return false;
@@ -132,7 +133,7 @@ private:
                 return false;
             }
         }
-        ::setenv("TVX_PROJECT_PATH", m_projectDir.c_str(), 1);
+        os::SetEnvironment("TVX_PROJECT_PATH", m_projectDir.string());
         return true;
     }
 

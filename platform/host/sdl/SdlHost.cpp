@@ -1,5 +1,6 @@
 #include "host/sdl/SdlHost.h"
 
+#include "host/sdl/DisplaySystem.h"
 #include "host/sdl/EndSignals.h"
 #include "host/x11/X11Connection.h"
 #include "host/x11/X11Desktop.h"
@@ -18,8 +19,6 @@
 #include <new>
 #include <string_view>
 #include <utility>
-
-#include <poll.h>
 
 namespace host {
 
@@ -133,8 +132,6 @@ SdlHost::SdlHost() = default;
 
 std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
 {
-    constexpr const char* kHowToRun = "run Zorbo in a desktop session, or under a virtual X server: "
-                                      "xvfb-run zorbo";
     // Present through the window surface (X shared memory, only the rectangles that changed),
     // and let the loop's own Poll refresh joysticks so that waiting stays a real sleep.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -142,47 +139,23 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Closing a window is the framework's business; SDL_QUIT then means a signal only.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // A dialog is no game that needs the compositor out of its way.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // Native Wayland names the program by its desktop entry, as WM_CLASS does on X.
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
-    const auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
-        error = std::string("no display (neither DISPLAY nor WAYLAND_DISPLAY is set); ") + kHowToRun;
+    if (!PrepareDisplay(error))
         return nullptr;
-    }
-    // Zorbo takes no text input, so the X input method needs no compose table; reading the
-    // locale's table is a tenth of the time to the first frame.
-    setenv("XCOMPOSEFILE", "/dev/null", 0);
-    // SDL's video connects to the session bus for an input method (IBus, Fcitx) only. With no
-    // session bus named, D-Bus would fork a dbus-launch to look for one or start one: a quarter
-    // of the time to the first frame, for text input that Zorbo does not take.
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-    // Only X is there to try; asking Wayland as well would only add its own complaint.
-    if (!set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     // The end signals are Zorbo's own (SDL's handlers only queue an event, and a wait that has
     // just begun would sleep through it); SIGHUP, the terminal closing, ends it as SIGTERM does.
     EndSignals::Install();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    const bool x11 = set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER");
-    // SDL says only "x11 not available" when it cannot connect; ask Xlib why, and try again
-    // when the server answers after all (it drops new connections while it resets itself).
     for (int attempt = 0; SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0; ++attempt) {
         std::string why = SDL_GetError();
-        if (x11) {
-            const std::string problem = WhyX11CannotConnect();
-            if (problem.empty() && attempt < 3)
-                continue;
-            if (!problem.empty())
-                why = problem;
-        }
-        error = "no display could be opened (" + why + "); " + kHowToRun;
+        if (RetryDisplay(attempt, why))
+            continue;
+        error = "no display could be opened (" + why + "); " + HowToRun();
         return nullptr;
     }
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -192,7 +165,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
         else
             error = "no display could be opened (DISPLAY=" + text::Printable(set("DISPLAY") ? std::getenv("DISPLAY") : "") +
                     ", WAYLAND_DISPLAY=" + text::Printable(set("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "") + "); " +
-                    kHowToRun;
+                    HowToRun();
         return nullptr;
     }
     // The window surface is converted from 32-bit colour: a palette display would show black.
@@ -213,9 +186,8 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
     host->m_openedMs = SDL_GetTicks64();
     // The launcher's startup sequence ends with the first window; a program started from Zorbo
     // must not take it for its own.
-    if (const char* id = std::getenv("DESKTOP_STARTUP_ID"); id && *id && onX11)
-        host->m_startupId = id;
-    unsetenv("DESKTOP_STARTUP_ID");
+    if (std::string id = TakeStartupId(); onX11)
+        host->m_startupId = std::move(id);
     if (onX11) {
         SdlHost* self = host.get();
         host->m_x11Driver = true;
@@ -317,6 +289,11 @@ std::optional<Point> SdlHost::PointerPosition() const
 std::string SdlHost::XResources() const
 {
     return m_x11 ? m_x11->Resources() : std::string();
+}
+
+double SdlHost::DesktopScale() const
+{
+    return host::DesktopScale();
 }
 
 int SdlHost::PrimaryScreenHeight() const
@@ -622,14 +599,11 @@ void SdlHost::Wait(std::optional<std::uint64_t> dueUs)
         m_xReadable = true;
         return;
     }
-    pollfd waits[2] = {{EndSignals::WakeFd(), POLLIN, 0}, {m_xDisplay ? X11ConnectionFd(m_xDisplay) : -1, POLLIN, 0}};
-    const timespec timeout{static_cast<time_t>(restUs / 1000000), static_cast<long>(restUs % 1000000 * 1000)};
-    if (::ppoll(waits, 2, dueUs ? &timeout : nullptr, nullptr) > 0) {
-        if (waits[0].revents & POLLIN)
-            EndSignals::Drain();
-        if (waits[1].revents)
-            m_xReadable = true;
-    }
+    const X11Wake wake = WaitOnX11(m_xDisplay, EndSignals::WakeFd(), dueUs ? &restUs : nullptr);
+    if (wake.woken)
+        EndSignals::Drain();
+    if (wake.readable)
+        m_xReadable = true;
 }
 
 void SdlHost::Pump()

@@ -47,6 +47,9 @@ public:
     // The X server's resources (RESOURCE_MANAGER, as xrdb sets them), "name:\tvalue" lines;
     // empty when there are none or the display is not an X server.
     std::string XResources() const;
+    // The scale the desktop asks of programs (1.0 at 96 dots an inch), where it says so other
+    // than through X resources; 0 otherwise.
+    double DesktopScale() const;
 
     // Called once, when the first image has been put on the screen.
     void OnFirstFrame(std::function<void()> shown) { m_onFirstFrame = std::move(shown); }

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 
 #include <cerrno>
+#include <ctime>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,8 @@
 #include <string>
 #include <thread>
 #include <utility>
+
+#include <poll.h>
 
 namespace host {
 
@@ -146,6 +149,20 @@ unsigned long DestroyedX11Window(const SDL_Event& event)
         return 0;
     const XEvent& x = event.syswm.msg->msg.x11.event;
     return x.type == DestroyNotify ? x.xdestroywindow.window : 0;
+}
+
+X11Wake WaitOnX11(void* display, int wakeFd, const std::uint64_t* restUs)
+{
+    pollfd waits[2] = {{wakeFd, POLLIN, 0}, {display ? X11ConnectionFd(display) : -1, POLLIN, 0}};
+    timespec timeout{};
+    if (restUs)
+        timeout = {static_cast<time_t>(*restUs / 1000000), static_cast<long>(*restUs % 1000000 * 1000)};
+    X11Wake wake;
+    if (::ppoll(waits, 2, restUs ? &timeout : nullptr, nullptr) > 0) {
+        wake.woken = (waits[0].revents & POLLIN) != 0;
+        wake.readable = waits[1].revents != 0;
+    }
+    return wake;
 }
 
 }  // namespace host

@@ -2,6 +2,7 @@
 // The X connection's troubles, made fit for a program that must not die of them. By default an X
 // error (a request the server refused) prints its report and ends the process, and a lost
 // connection (the server gone, or the client killed with XKillClient) ends it at once.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -40,6 +41,14 @@ bool X11EventsWaiting(void* display);
 // them (an unwritten request counts as made since: the read before a wait writes it out).
 unsigned long X11NextRequest(void* display);
 bool XEventsMayWait(void* display, unsigned long since);
+
+// Waits until `wakeFd` or the connection (when `display` is set) is readable, or `restUs` (when
+// given) has passed. Says which became readable.
+struct X11Wake {
+    bool woken = false;     // wakeFd
+    bool readable = false;  // the connection
+};
+X11Wake WaitOnX11(void* display, int wakeFd, const std::uint64_t* restUs);
 
 // The X connection and window behind an SDL window; false when it is not on X.
 bool X11WindowOf(SDL_Window* window, void*& display, unsigned long& xWindow);

@@ -3,6 +3,7 @@
 #include "tvx/linux/DeviceSurvey.h"
 #include "tvx/linux/EventNodes.h"
 #include "tvx/linux/JoystickDevice.h"
+#include "tvx/sdl/EnvironmentChoices.h"
 
 namespace tvx {
 
@@ -19,6 +20,11 @@ DeviceFactory EnvironmentDeviceFactory()
             nodes.nodes = ForceFeedbackEventNodes();
             return ExplainFallback(nodes);
         });
+}
+
+std::string DevicesReport(std::optional<FeedbackPath> forced, const ThrottleChoice& throttle)
+{
+    return FormatSurvey(SurveyDevices(forced, throttle));
 }
 
 }  // namespace tvx

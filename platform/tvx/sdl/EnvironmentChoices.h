@@ -1,11 +1,8 @@
 #pragma once
-// What the environment asks of the device, read the same way on every system (TVX_DEVICE,
-// TVX_FEEDBACK, TVX_THROTTLE), and the device factory it makes with a system's own joysticks.
+// The device factory the environment's settings make (SystemDevices.h), the same on every
+// system but for how the system opens its joysticks. The settings themselves are read here too.
 
-#include "tvx/DeviceChoice.h"
-#include "tvx/Library.h"
-#include "tvx/sdl/FeedbackChoice.h"
-#include "tvx/sdl/ThrottleChoice.h"
+#include "tvx/sdl/SystemDevices.h"
 
 #include <functional>
 #include <memory>
@@ -13,15 +10,6 @@
 #include <string>
 
 namespace tvx {
-
-// TVX_DEVICE read; null with a message for a value it does not know.
-std::optional<DeviceChoice> DeviceChoiceFromEnvironment(std::string& error);
-
-// TVX_FEEDBACK read into `forced`; false with a message for a value it does not know.
-bool FeedbackOverrideFromEnvironment(std::optional<FeedbackPath>& forced, std::string& error);
-
-// TVX_THROTTLE read into `choice`; false with a message for a value it does not know.
-bool ThrottleChoiceFromEnvironment(ThrottleChoice& choice, std::string& error);
 
 // A system's joysticks: opening joystick `index` (-1: the first with force feedback), and, when
 // TVX_DEVICE=auto finds none to play on, one line on what it could not use (empty: nothing).

@@ -1,5 +1,6 @@
 #include "tvx/windows/EnvironmentDevice.h"
 
+#include "tvx/sdl/EnvironmentChoices.h"
 #include "tvx/windows/DeviceSurvey.h"
 #include "tvx/windows/JoystickDevice.h"
 
@@ -12,6 +13,11 @@ DeviceFactory EnvironmentDeviceFactory()
             return OpenJoystickDevice(index, forced, why, throttle);
         },
         [] { return ExplainFallback(SurveyDevices(std::nullopt)); });
+}
+
+std::string DevicesReport(std::optional<FeedbackPath> forced, const ThrottleChoice& throttle)
+{
+    return FormatSurvey(SurveyDevices(forced, throttle));
 }
 
 }  // namespace tvx

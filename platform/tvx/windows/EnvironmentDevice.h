@@ -1,13 +1,6 @@
 #pragma once
+// The program's devices on Windows (SystemDevices.h): DirectInput's force-feedback devices and
+// the XInput pads beside SDL's joysticks; TVX_FEEDBACK=periodic|rumble|constant overrides how a
+// joystick plays.
 
-#include "tvx/sdl/EnvironmentChoices.h"
-
-namespace tvx {
-
-// The device factory of the real program: the device TVX_DEVICE chooses (see DeviceChoice.h),
-// a real joystick, wheel or gamepad with force feedback (DirectInput or XInput), the emulated
-// mouse, none, or a simulated one; TVX_FEEDBACK overrides how a joystick plays; TVX_THROTTLE
-// chooses its throttle.
-DeviceFactory EnvironmentDeviceFactory();
-
-}  // namespace tvx
+#include "tvx/sdl/SystemDevices.h"

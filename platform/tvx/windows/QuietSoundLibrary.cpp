@@ -2,7 +2,9 @@
 
 namespace tvx {
 
-// Windows' sound system prints nothing of its own while SDL tries its drivers.
-void QuietSoundLibrary() {}
+// Windows' audio services print nothing of their own.
+void QuietSoundLibrary()
+{
+}
 
 }  // namespace tvx
