@@ -20,12 +20,23 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace tvx {
 
 using EffectHandle = int;
 
 inline constexpr std::uint32_t kUntilStopped = 0x80000000;
+
+// When a play of `iterations` times `params`' duration that starts at `nowMs` ends, in ms; none
+// for a play until stopped.
+inline std::optional<std::uint64_t> PlayEndMs(const EffectParams& params, std::uint32_t iterations, std::uint64_t nowMs)
+{
+    const std::uint32_t duration = std::visit([](const auto& p) { return p.duration; }, params);
+    if (duration == kInfinite || iterations >= kUntilStopped)
+        return std::nullopt;
+    return nowMs + (std::uint64_t{iterations} * duration + 999) / 1000;
+}
 
 class DeviceBackend {
 public:

@@ -2,6 +2,7 @@
 
 #include "text/Printable.h"
 #include "tvx/linux/JoystickDevice.h"
+#include "tvx/sdl/JoystickSurveyText.h"
 
 #include <SDL.h>
 
@@ -10,28 +11,6 @@
 
 namespace tvx {
 namespace {
-
-std::string HapticFeatureNames(unsigned int features, bool canRumble)
-{
-    struct Named {
-        unsigned int bit;
-        const char* name;
-    };
-    static constexpr Named kNames[] = {
-        {SDL_HAPTIC_SINE, "sine"},           {SDL_HAPTIC_TRIANGLE, "triangle"},
-        {SDL_HAPTIC_SAWTOOTHUP, "saw-up"},   {SDL_HAPTIC_SAWTOOTHDOWN, "saw-down"},
-        {SDL_HAPTIC_CONSTANT, "constant"},   {SDL_HAPTIC_LEFTRIGHT, "left-right"},
-        {SDL_HAPTIC_SPRING, "spring"},       {SDL_HAPTIC_DAMPER, "damper"},
-        {SDL_HAPTIC_GAIN, "gain"},           {SDL_HAPTIC_AUTOCENTER, "autocentre"},
-    };
-    std::string names;
-    for (const Named& n : kNames)
-        if (features & n.bit)
-            names += (names.empty() ? "" : " ") + std::string(n.name);
-    if (canRumble)
-        names += names.empty() ? "rumble" : " rumble";
-    return names.empty() ? "none" : names;
-}
 
 bool PermissionDenied(const EventNode& node)
 {
@@ -53,41 +32,6 @@ const JoystickSurvey* JoystickOn(const DeviceSurvey& survey, const std::string& 
         if (j.node == node)
             return &j;
     return nullptr;
-}
-
-// The right trigger's binding in SDL's game-controller mapping of joystick `index`: "axis N",
-// "button N", or empty when SDL does not know the joystick as a game controller with one.
-std::string RightTriggerBinding(int index)
-{
-    if (!SDL_IsGameController(index))
-        return {};
-    SDL_GameController* controller = SDL_GameControllerOpen(index);
-    if (!controller)
-        return {};
-    const SDL_GameControllerButtonBind bind = SDL_GameControllerGetBindForAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
-    SDL_GameControllerClose(controller);
-    switch (bind.bindType) {
-    case SDL_CONTROLLER_BINDTYPE_AXIS: return "axis " + std::to_string(bind.value.axis);
-    case SDL_CONTROLLER_BINDTYPE_BUTTON: return "button " + std::to_string(bind.value.button);
-    case SDL_CONTROLLER_BINDTYPE_HAT: return "hat " + std::to_string(bind.value.hat.hat);
-    default: return {};
-    }
-}
-
-std::string AxesText(const std::vector<int>& axes)
-{
-    std::string text;
-    for (std::size_t i = 0; i < axes.size(); ++i)
-        text += (i ? " " : "") + std::to_string(i) + "=" + std::to_string(axes[i]);
-    return text.empty() ? "none" : text;
-}
-
-std::string ThrottleText(const JoystickSurvey& j)
-{
-    std::string text = ThrottleControlName(j.throttle.choice);
-    if (!j.throttle.fallback.empty())
-        text += " (TVX_THROTTLE=" + ThrottleChoiceText(j.wantedThrottle) + " cannot be used: " + j.throttle.fallback + ")";
-    return text;
 }
 
 }  // namespace
@@ -115,13 +59,11 @@ DeviceSurvey SurveyDevices(std::optional<FeedbackPath> forced, const ThrottleCho
                 SDL_HapticClose(feedback.haptic);
             entry.facts = feedback.facts;
             entry.decision = feedback.decision;
-            SDL_JoystickUpdate();  // the axes' readings at the moment of opening
-            for (int axis = 0; axis < SDL_JoystickNumAxes(joystick); ++axis)
-                entry.axes.push_back(SDL_JoystickGetAxis(joystick, axis));
-            if (controllers)
-                entry.rightTrigger = RightTriggerBinding(i);
+            JoystickReadings readings = ReadJoystick(joystick, i, controllers, throttle);
+            entry.axes = std::move(readings.axes);
+            entry.rightTrigger = std::move(readings.rightTrigger);
+            entry.throttle = readings.throttle;
             entry.wantedThrottle = throttle;
-            entry.throttle = ResolveThrottle(throttle, static_cast<int>(entry.axes.size()), !entry.rightTrigger.empty());
             SDL_JoystickClose(joystick);
             if (!survey.autoPick && entry.decision.path != FeedbackPath::None)
                 survey.autoPick = i;
@@ -148,12 +90,7 @@ std::string FormatSurvey(const DeviceSurvey& survey)
             text += "  " + j.node;
         if (!j.facts.driver.empty())
             text += "  driver " + j.facts.driver;
-        text += "\n    force feedback: " + HapticFeatureNames(j.facts.hapticFeatures, j.facts.canRumble) + "\n";
-        text += "    path: " + std::string(FeedbackPathName(j.decision.path)) + " (" + j.decision.reason + ")\n";
-        text += "    axes: " + AxesText(j.axes) + "\n";
-        if (!j.rightTrigger.empty())
-            text += "    right trigger: " + j.rightTrigger + "\n";
-        text += "    throttle: " + ThrottleText(j) + "\n";
+        text += "\n" + JoystickDetails(j.facts, j.decision, j.axes, j.rightTrigger, j.throttle, j.wantedThrottle);
     }
     text += "Force-feedback event nodes (kernel):\n";
     if (survey.nodes.empty())

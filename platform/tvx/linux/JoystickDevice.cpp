@@ -94,14 +94,6 @@ void SetCommon(SdlParams& sdl, std::uint32_t duration, const std::optional<Envel
     }
 }
 
-std::optional<std::uint64_t> EndOf(const EffectParams& params, std::uint32_t iterations, std::uint64_t now)
-{
-    const std::uint32_t duration = std::visit([](const auto& p) { return p.duration; }, params);
-    if (duration == kInfinite || iterations >= kUntilStopped)
-        return std::nullopt;
-    return now + (std::uint64_t{iterations} * duration + 999) / 1000;
-}
-
 Uint32 LengthOf(const SDL_HapticEffect& sdl)
 {
     return sdl.type == SDL_HAPTIC_CONSTANT ? sdl.constant.length : sdl.periodic.length;
@@ -115,18 +107,6 @@ void SetLength(SDL_HapticEffect& sdl, Uint32 length)
         sdl.periodic.length = length;
 }
 
-JoystickKind KindOf(SDL_Joystick* joystick)
-{
-    switch (SDL_JoystickGetType(joystick)) {
-    case SDL_JOYSTICK_TYPE_GAMECONTROLLER: return JoystickKind::Gamepad;
-    case SDL_JOYSTICK_TYPE_WHEEL: return JoystickKind::Wheel;
-    case SDL_JOYSTICK_TYPE_FLIGHT_STICK:
-    case SDL_JOYSTICK_TYPE_ARCADE_STICK:
-    case SDL_JOYSTICK_TYPE_THROTTLE: return JoystickKind::Stick;
-    default: return JoystickKind::Unknown;
-    }
-}
-
 }  // namespace
 
 JoystickDevice::Feedback JoystickDevice::Probe(SDL_Joystick* joystick, std::optional<FeedbackPath> forced)
@@ -138,7 +118,7 @@ JoystickDevice::Feedback JoystickDevice::Probe(SDL_Joystick* joystick, std::opti
             feedback.facts.hapticFeatures = SDL_HapticQuery(feedback.haptic);
     }
     feedback.facts.canRumble = SDL_JoystickHasRumble(joystick) == SDL_TRUE;
-    feedback.facts.kind = KindOf(joystick);
+    feedback.facts.kind = JoystickKindOf(joystick);
     if (const char* path = SDL_JoystickPath(joystick))
         feedback.facts.driver = DescribeEventNode(path).driver;
     feedback.facts.forced = forced;
@@ -275,7 +255,7 @@ bool JoystickDevice::StartEffect(EffectHandle handle, std::uint32_t iterations, 
 {
     Effect& effect = m_effects.at(handle);
     effect.iterations = iterations;
-    effect.endMs = EndOf(effect.params, iterations, m_clock());
+    effect.endMs = PlayEndMs(effect.params, iterations, m_clock());
     if (m_path == FeedbackPath::Rumble) {
         effect.playing = true;
         if (!SendRumble(error))

@@ -63,6 +63,18 @@ const char* JoystickKindName(JoystickKind kind)
     return "joystick";
 }
 
+JoystickKind JoystickKindOf(SDL_Joystick* joystick)
+{
+    switch (SDL_JoystickGetType(joystick)) {
+    case SDL_JOYSTICK_TYPE_GAMECONTROLLER: return JoystickKind::Gamepad;
+    case SDL_JOYSTICK_TYPE_WHEEL: return JoystickKind::Wheel;
+    case SDL_JOYSTICK_TYPE_FLIGHT_STICK:
+    case SDL_JOYSTICK_TYPE_ARCADE_STICK:
+    case SDL_JOYSTICK_TYPE_THROTTLE: return JoystickKind::Stick;
+    default: return JoystickKind::Unknown;
+    }
+}
+
 bool IsRumbleEmulatingDriver(const std::string& driver)
 {
     return std::find(kRumbleEmulatingDrivers.begin(), kRumbleEmulatingDrivers.end(), driver) !=

@@ -11,6 +11,8 @@
 // effects nor rumble but with constant force (the stock driver of many wheels) has the engine
 // synthesised by Zorbo and played as one constant force updated in place.
 
+#include <SDL.h>
+
 #include <optional>
 #include <string>
 
@@ -28,6 +30,7 @@ bool ParseFeedbackOverride(const std::string& text, std::optional<FeedbackPath>&
 // What SDL knows of the kind of a joystick.
 enum class JoystickKind { Unknown, Gamepad, Wheel, Stick };
 const char* JoystickKindName(JoystickKind kind);  // "joystick", "gamepad", "wheel", "joystick"
+JoystickKind JoystickKindOf(SDL_Joystick* joystick);
 
 struct FeedbackFacts {
     unsigned int hapticFeatures = 0;  // SDL_HapticQuery; 0 without a haptic device
