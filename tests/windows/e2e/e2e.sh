@@ -9,7 +9,7 @@ set -euo pipefail
 linux=$1 windows=$2 out=$3
 mkdir -p "$out"
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'wineserver -k 2>/dev/null || true; kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() {
     echo "FAIL [windows e2e]: $*" >&2
     for f in "$work"/*.err; do [ -s "$f" ] && { echo "$f:" >&2; grep -v '^ALSA lib' "$f" | tail -n 20 >&2; }; done
@@ -27,6 +27,11 @@ for options in --version --help -h --bogus "--version extra"; do
         fail "zorbo $options differs: $(diff "$work/linux.out" "$work/windows.out" | head -n 5)"
 done
 echo "options: --version, --help, -h and unknown ones print the same on both systems"
+
+# Wine's desktop belongs to the display its server started with: a server still running from
+# the programs above (without a display) is ended, and the next one starts on this X server.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 
 for n in $(seq 141 190); do [ -e /tmp/.X$n-lock ] || { display=":$n"; break; }; done
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
