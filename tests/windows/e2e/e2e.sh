@@ -3,7 +3,8 @@
 # options print the same text, zorbo.exe opens its dialog on the emulated mouse, Alt+I starts the
 # engine (the trace shows the periods falling as the throttle is pushed), the running dialog is,
 # pixel for pixel, the Linux program's in the same state, so is the About box that Alt+Space's
-# system menu opens, and Esc ends it with code 0.
+# system menu opens, and Esc ends it with code 0. Closing the window (Alt+F4) ends it with 0 too,
+# the engine's effect destroyed and the device released.
 #   e2e.sh LINUX_ZORBO WINDOWS_ZORBO OUT_DIR      (WINEPREFIX from the environment)
 set -euo pipefail
 linux=$1 windows=$2 out=$3
@@ -88,3 +89,18 @@ differ=$(compare -metric AE "$out/windows-e2e-windows.png" "$out/windows-e2e-lin
 differ=$(compare -metric AE "$out/windows-e2e-windows-about.png" "$out/windows-e2e-linux-about.png" null: 2>&1) || true
 [ "$differ" = 0 ] || fail "the About box differs from the Linux one in $differ pixels ($out/windows-e2e-*-about.png)"
 echo "zorbo.exe: window, Alt+I (periods $(periods "$work/windows.trace")), the Linux program's pixels, About, Esc with 0"
+
+# Closing the window while the engine runs.
+( { code=0; env TVX_DEVICE=sim:mouse TVX_TRACE="$work/close.trace" wine "$windows" >"$work/close.out" 2>"$work/close.err" ||
+    code=$?; echo $code >"$work/close.exit"; } ) &
+main=$(window "$title")
+focus "$main"
+xdotool key alt+i
+sleep 0.5
+focus "$main"
+xdotool key alt+F4
+for _ in $(seq 150); do [ -s "$work/close.exit" ] && break; sleep 0.1; done
+[ "$(cat "$work/close.exit" 2>/dev/null)" = 0 ] || fail "closing the window ended zorbo.exe with \"$(cat "$work/close.exit" 2>/dev/null)\""
+tail -n 3 "$work/close.trace" | sed 's/^[0-9]* //' | tr '\n' '|' | grep -qx 'destroy effect="Engine"|close|release|' ||
+    fail "after Alt+F4 the trace ends $(tail -n 3 "$work/close.trace" | tr '\n' '|')"
+echo "zorbo.exe: Alt+F4 closes the window and ends it with 0, the device released"
