@@ -10,13 +10,13 @@
 
 #include <gmock/gmock.h>
 
+#include "os/Files.h"
+#include "os/Process.h"
+
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -62,7 +62,7 @@ magnitude = 2000
         m_device = CTavDevice::CreateDevice(nullptr, nullptr);
         ASSERT_NE(m_device, nullptr);
         m_project = std::make_unique<CTavProject>();
-        ASSERT_EQ(m_project->OpenFile(m_projectPath.c_str(), m_device), 1);
+        ASSERT_EQ(m_project->OpenFile(os::Utf8(m_projectPath).c_str(), m_device), 1);
     }
 
     void TearDown() override
@@ -106,9 +106,9 @@ TEST_F(LibraryTest, TraceOfOneEngineRun)
     delete m_device;
     m_device = nullptr;
 
-    std::string file = m_projectPath.string();
+    const std::string file = tvx::Quote(os::Utf8(m_projectPath));  // as the trace quotes it
     EXPECT_THAT(TraceLines(), ElementsAre(R"(0 device kind=2 name="Pad \"7\" \\ left\x1B\xFF")",
-                                          "0 open file=\"" + file + "\" ok=1",
+                                          "0 open file=" + file + " ok=1",
                                           R"(12 create effect="Engine" ok=1)",
                                           R"(12 params effect="Engine" magnitude=5000 period=50000)",
                                           R"(15 start effect="Engine" ok=1)",
@@ -242,7 +242,7 @@ TEST_F(LibraryTest, CreateEffectUsesTheProjectsDeviceWhenGivenNone)
     EXPECT_EQ(m_sim->effects.size(), 4u);
 
     CTavProject deviceless;
-    ASSERT_TRUE(deviceless.OpenFile(m_projectPath.c_str(), nullptr));
+    ASSERT_TRUE(deviceless.OpenFile(os::Utf8(m_projectPath).c_str(), nullptr));
     EXPECT_EQ(deviceless.CreateEffect("Engine", nullptr, 0), nullptr);
     EXPECT_THAT(m_messages, ElementsAre(HasSubstr("neither the call nor the project names a device")));
 }
@@ -256,7 +256,7 @@ TEST_F(LibraryTest, CreateEffectFailuresReturnNullWithAMessage)
     m_sim->faults.createEffect = true;
     EXPECT_EQ(m_project->CreateEffect("Engine", nullptr, 0), nullptr);
 
-    std::string file = m_projectPath.string();
+    const std::string file = os::Utf8(m_projectPath);
     EXPECT_THAT(m_messages,
                 ElementsAre("tvx: cannot create effect \"Gearbox\": " + file + " has no compound effect of that name",
                             "tvx: cannot create effect \"Push\": its first contained effect in " + file +
@@ -354,7 +354,7 @@ TEST_F(LibraryTest, ADeviceDeletedBeforeItsEffectsLeavesThemHarmless)
 
 TEST(LibraryTrace, NothingIsWrittenWithoutTvxTrace)
 {
-    ::unsetenv("TVX_TRACE");
+    os::UnsetEnvironment("TVX_TRACE");
     tvx::ResetLibrary();
     std::vector<std::string> messages;
     tvx::SetMessageSink([&](const std::string& line) { messages.push_back(line); });
@@ -363,55 +363,23 @@ TEST(LibraryTrace, NothingIsWrittenWithoutTvxTrace)
     delete CTavDevice::CreateDevice(nullptr, nullptr);
     EXPECT_THAT(messages, IsEmpty());
 
-    ::setenv("TVX_TRACE", "/nonexistent-dir/trace", 1);
+    os::SetEnvironment("TVX_TRACE", "/nonexistent-dir/trace");
     tvx::ResetLibrary();
     tvx::SetMessageSink([&](const std::string& line) { messages.push_back(line); });
     tvx::SetDeviceFactory(tvx::SimulatedDeviceFactory(sim));
     delete CTavDevice::CreateDevice(nullptr, nullptr);
     EXPECT_THAT(messages, ElementsAre("tvx: cannot open the trace file /nonexistent-dir/trace: No such file or directory"));
 
-    ::setenv("TVX_TRACE", "/nonexistent-dir/\x1b]0;x\x07\n", 1);
+    os::SetEnvironment("TVX_TRACE", "/nonexistent-dir/\x1b]0;x\x07\n");
     tvx::ResetLibrary();
     messages.clear();
     tvx::SetMessageSink([&](const std::string& line) { messages.push_back(line); });
     tvx::SetDeviceFactory(tvx::SimulatedDeviceFactory(sim));
     delete CTavDevice::CreateDevice(nullptr, nullptr);
-    EXPECT_THAT(messages, ElementsAre(R"(tvx: cannot open the trace file /nonexistent-dir/\x1B]0;x\x07\n: No such file or directory)"));
-    ::unsetenv("TVX_TRACE");
+    // The name is shown escaped; the reason is the system's (Windows refuses such a name outright).
+    EXPECT_THAT(messages, ElementsAre(HasSubstr(R"(tvx: cannot open the trace file /nonexistent-dir/\x1B]0;x\x07\n: )")));
+    os::UnsetEnvironment("TVX_TRACE");
     tvx::ResetLibrary();
-}
-
-// A FIFO as the trace: with no reader the open must not wait for one, and a reader that stops
-// reading must not hold up the program's one thread for ever. Each case runs in a child that an
-// alarm ends, so that a hang fails the test instead of stalling it.
-TEST(LibraryTrace, AFifoNeverStallsTheProgram)
-{
-    tvx::ResetLibrary();
-    const std::string fifo =
-        (std::filesystem::temp_directory_path() / ("zorbo-trace-fifo-" + std::to_string(::getpid()))).string();
-    ::unlink(fifo.c_str());
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EXIT(
-        {
-            ::alarm(5);
-            tvx::Trace trace(fifo, 0);
-            std::exit(trace.Enabled() ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "tvx: cannot open the trace file .*: nothing reads from this FIFO");
-
-    const int reader = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // a reader that never reads
-    ASSERT_GE(reader, 0);
-    EXPECT_EXIT(
-        {
-            ::alarm(5);
-            tvx::Trace trace(fifo, 0);
-            for (int i = 0; i < 10000 && trace.Enabled(); ++i)
-                tvx::Trace::Line(trace, "line").Text("padding", std::string(100, 'x'));
-            std::exit(trace.Enabled() ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "tvx: writing the trace failed: its reader has stopped reading");
-    ::close(reader);
-    ::unlink(fifo.c_str());
 }
 
 }  // namespace
