@@ -246,16 +246,13 @@ std::optional<EffectHandle> JoystickDevice::CreateEffect(const EffectParams& par
     effect.params = params;
     if (m_path != FeedbackPath::Rumble && !Upload(effect, error))
         return std::nullopt;
-    EffectHandle handle = m_nextHandle++;
-    m_effects.emplace(handle, effect);
-    return handle;
+    return m_effects.Add(std::move(effect));
 }
 
 bool JoystickDevice::StartEffect(EffectHandle handle, std::uint32_t iterations, std::string& error)
 {
-    Effect& effect = m_effects.at(handle);
-    effect.iterations = iterations;
-    effect.endMs = PlayEndMs(effect.params, iterations, m_clock());
+    Effect& effect = m_effects.At(handle);
+    effect.Start(iterations, m_clock());
     if (m_path == FeedbackPath::Rumble) {
         effect.playing = true;
         if (!SendRumble(error))
@@ -272,7 +269,7 @@ bool JoystickDevice::StartEffect(EffectHandle handle, std::uint32_t iterations, 
 
 void JoystickDevice::StopEffect(EffectHandle handle)
 {
-    Effect& effect = m_effects.at(handle);
+    Effect& effect = m_effects.At(handle);
     effect.playing = false;
     std::string error;
     if (m_path == FeedbackPath::Rumble) {
@@ -283,38 +280,33 @@ void JoystickDevice::StopEffect(EffectHandle handle)
         if (SDL_HapticStopEffect(m_haptic, effect.hapticId) != 0)
             Report(SdlError("the joystick did not stop an effect"));
     }
-    m_revLights.Follow(AnyPlaying());
+    m_revLights.Follow(m_effects.AnyPlaying());
 }
 
 bool JoystickDevice::ChangeEffect(EffectHandle handle, const EffectParams& params, std::string& error)
 {
-    Effect& effect = m_effects.at(handle);
+    Effect& effect = m_effects.At(handle);
     effect.params = params;
     return m_path == FeedbackPath::Rumble ? SendRumble(error) : Update(effect, error);
 }
 
 void JoystickDevice::DestroyEffect(EffectHandle handle)
 {
-    auto it = m_effects.find(handle);
-    if (m_haptic && it->second.hapticId >= 0) {
+    const Effect& effect = m_effects.At(handle);
+    if (m_haptic && effect.hapticId >= 0) {
         m_settle.Wait();  // the erase stops it: the same wait as a stop
-        SDL_HapticDestroyEffect(m_haptic, it->second.hapticId);
+        SDL_HapticDestroyEffect(m_haptic, effect.hapticId);
     }
-    m_effects.erase(it);
+    m_effects.Remove(handle);
     std::string error;
     if (m_path == FeedbackPath::Rumble && !SendRumble(error))
         Report("the gamepad did not stop rumbling: " + error);
-    m_revLights.Follow(AnyPlaying());
+    m_revLights.Follow(m_effects.AnyPlaying());
 }
 
 void JoystickDevice::ShowRevs(int angle, int redline)
 {
-    m_revLights.Show(angle, redline, AnyPlaying());
-}
-
-bool JoystickDevice::AnyPlaying() const
-{
-    return std::any_of(m_effects.begin(), m_effects.end(), [](const auto& e) { return e.second.playing; });
+    m_revLights.Show(angle, redline, m_effects.AnyPlaying());
 }
 
 void JoystickDevice::OnPolled()
@@ -349,7 +341,7 @@ void JoystickDevice::OnReopened()
 {
     Trace::Line(TheTrace(), "back");
     m_revLights.Find(SDL_JoystickPath(m_input.Joystick()), Name());
-    m_revLights.Follow(AnyPlaying());
+    m_revLights.Follow(m_effects.AnyPlaying());
     Feedback feedback = Probe(m_input.Joystick(), m_forced);
     m_path = feedback.decision.path;
     m_haptic = feedback.haptic;
@@ -366,7 +358,7 @@ void JoystickDevice::OnReopened()
     }
     const std::uint64_t now = m_clock();
     for (auto& [handle, effect] : m_effects) {
-        if (!Upload(effect, error) || (StillPlaying(effect, now) && !Run(effect, error)))
+        if (!Upload(effect, error) || (effect.StillPlaying(now) && !Run(effect, error)))
             Report("an effect could not be restored on the joystick: " + error);
     }
 }
@@ -447,29 +439,15 @@ bool JoystickDevice::Update(Effect& effect, std::string& error)
         SDL_HapticDestroyEffect(m_haptic, effect.hapticId);
         effect.hapticId = -1;
     }
-    return Upload(effect, error) && (!StillPlaying(effect, m_clock()) || Run(effect, error));
-}
-
-bool JoystickDevice::StillPlaying(Effect& effect, std::uint64_t now)
-{
-    if (effect.playing && effect.endMs && now >= *effect.endMs)
-        effect.playing = false;
-    return effect.playing;
+    return Upload(effect, error) && (!effect.StillPlaying(m_clock()) || Run(effect, error));
 }
 
 bool JoystickDevice::SendRumble(std::string& error)
 {
     const std::uint64_t now = m_clock();
-    RumbleLevels levels;
-    std::uint64_t duration = kRumbleMs;
-    for (auto& [handle, effect] : m_effects) {
-        const auto* periodic = std::get_if<PeriodicParams>(&effect.params);
-        if (!periodic || !StillPlaying(effect, now))
-            continue;
-        levels = Combine(levels, RumbleFor(*periodic));
-        if (effect.endMs)
-            duration = std::min(duration, *effect.endMs - now);
-    }
+    const RumbleDue due = m_effects.RumbleAt(now);
+    const RumbleLevels levels = due.levels;
+    const std::uint64_t duration = due.endMs ? std::min<std::uint64_t>(kRumbleMs, *due.endMs - now) : kRumbleMs;
     const bool on = levels != RumbleLevels{};
     if (m_rumbleSent == levels && (!on || now - m_rumbleSentMs < kRumbleRefreshMs))
         return true;

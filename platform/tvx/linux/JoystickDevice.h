@@ -8,13 +8,12 @@
 #include "tvx/DeviceBackend.h"
 #include "tvx/sdl/FeedbackChoice.h"
 #include "tvx/linux/RevLights.h"
-#include "tvx/synth/RumbleMapping.h"
+#include "tvx/synth/JoystickEffects.h"
 #include "tvx/sdl/SdlJoystickInput.h"
 #include "tvx/synth/StopAfterSettle.h"
 
 #include <SDL.h>
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,13 +70,9 @@ public:
 private:
     JoystickDevice(SDL_Joystick* joystick, Feedback feedback, Clock clock);
 
-    struct Effect {
-        EffectParams params;
-        bool playing = false;
-        std::uint32_t iterations = 0;       // of the last start
-        std::optional<std::uint64_t> endMs;  // when a play of finite length ends
-        int hapticId = -1;                   // -1: not on the haptic device
-        SDL_HapticEffect sent{};             // what the haptic device holds
+    struct Effect : JoystickEffect {
+        int hapticId = -1;        // -1: not on the haptic device
+        SDL_HapticEffect sent{};  // what the haptic device holds
     };
 
     void OnPolled() override;
@@ -89,9 +84,7 @@ private:
     bool Upload(Effect& effect, std::string& error);
     bool Run(Effect& effect, std::string& error);
     bool Update(Effect& effect, std::string& error);
-    bool StillPlaying(Effect& effect, std::uint64_t now);
     bool SendRumble(std::string& error);
-    bool AnyPlaying() const;
 
     bool m_hapticSubsystem;  // holds a reference on SDL's haptic subsystem
     SdlJoystickInput m_input;
@@ -100,8 +93,7 @@ private:
     FeedbackPath m_path;
     SDL_Haptic* m_haptic;
     unsigned int m_features;
-    std::map<EffectHandle, Effect> m_effects;
-    EffectHandle m_nextHandle = 1;
+    JoystickEffects<Effect> m_effects;
     std::optional<RumbleLevels> m_rumbleSent;  // none: unknown, send whatever is due
     std::uint64_t m_rumbleSentMs = 0;
     bool m_refreshFailed = false;  // reported once until a refresh succeeds

@@ -156,16 +156,13 @@ std::optional<EffectHandle> JoystickDevice::CreateEffect(const EffectParams& par
     effect.params = params;
     if (m_path != FeedbackPath::Rumble && !Upload(effect, error))
         return std::nullopt;
-    const EffectHandle handle = m_nextHandle++;
-    m_effects.emplace(handle, std::move(effect));
-    return handle;
+    return m_effects.Add(std::move(effect));
 }
 
 bool JoystickDevice::StartEffect(EffectHandle handle, std::uint32_t iterations, std::string& error)
 {
-    Effect& effect = m_effects.at(handle);
-    effect.iterations = iterations;
-    effect.endMs = PlayEndMs(effect.params, iterations, m_clock());
+    Effect& effect = m_effects.At(handle);
+    effect.Start(iterations, m_clock());
     if (m_path == FeedbackPath::Rumble) {
         effect.playing = true;
         effect.playing = SendRumble(error);
@@ -179,7 +176,7 @@ bool JoystickDevice::StartEffect(EffectHandle handle, std::uint32_t iterations, 
 
 void JoystickDevice::StopEffect(EffectHandle handle)
 {
-    Effect& effect = m_effects.at(handle);
+    Effect& effect = m_effects.At(handle);
     effect.playing = false;
     std::string error;
     if (m_path == FeedbackPath::Rumble) {
@@ -192,22 +189,22 @@ void JoystickDevice::StopEffect(EffectHandle handle)
 
 bool JoystickDevice::ChangeEffect(EffectHandle handle, const EffectParams& params, std::string& error)
 {
-    Effect& effect = m_effects.at(handle);
+    Effect& effect = m_effects.At(handle);
     effect.params = params;
     if (m_path == FeedbackPath::Rumble)
         return SendRumble(error);
     if (effect.id)
         return m_force->Change(*effect.id, params, error);
     // Not on the device since a failed upload: it goes there now, and plays if it should.
-    return Upload(effect, error) && (!StillPlaying(effect, m_clock()) || Run(effect, error));
+    return Upload(effect, error) && (!effect.StillPlaying(m_clock()) || Run(effect, error));
 }
 
 void JoystickDevice::DestroyEffect(EffectHandle handle)
 {
-    auto it = m_effects.find(handle);
-    if (m_force && it->second.id)
-        m_force->Release(*it->second.id);
-    m_effects.erase(it);
+    const Effect& effect = m_effects.At(handle);
+    if (m_force && effect.id)
+        m_force->Release(*effect.id);
+    m_effects.Remove(handle);
     std::string error;
     if (m_path == FeedbackPath::Rumble && !SendRumble(error))
         Report("the gamepad did not stop rumbling: " + error);
@@ -273,7 +270,7 @@ bool JoystickDevice::Reconnect(std::string& error)
     const std::uint64_t now = m_clock();
     for (auto& [handle, effect] : m_effects) {
         std::string why;
-        if (!Upload(effect, why) || (StillPlaying(effect, now) && !Run(effect, why)))
+        if (!Upload(effect, why) || (effect.StillPlaying(now) && !Run(effect, why)))
             Report("an effect could not be restored on the joystick: " + why);
     }
     return true;
@@ -294,20 +291,9 @@ bool JoystickDevice::Run(Effect& effect, std::string& error)
     return m_force->Start(*effect.id, effect.iterations >= kUntilStopped ? kPlayForever : effect.iterations, error);
 }
 
-bool JoystickDevice::StillPlaying(Effect& effect, std::uint64_t now)
-{
-    if (effect.playing && effect.endMs && now >= *effect.endMs)
-        effect.playing = false;
-    return effect.playing;
-}
-
 bool JoystickDevice::SendRumble(std::string& error)
 {
-    const std::uint64_t now = m_clock();
-    RumbleLevels levels;
-    for (auto& [handle, effect] : m_effects)
-        if (const auto* periodic = std::get_if<PeriodicParams>(&effect.params); periodic && StillPlaying(effect, now))
-            levels = Combine(levels, RumbleFor(*periodic));
+    const RumbleLevels levels = m_effects.RumbleAt(m_clock()).levels;
     // An XInput pad holds its motors until told otherwise: only a change is sent.
     if (m_rumbleSent == levels)
         return true;

@@ -9,7 +9,7 @@
 #include "tvx/DeviceBackend.h"
 #include "tvx/sdl/FeedbackChoice.h"
 #include "tvx/sdl/SdlJoystickInput.h"
-#include "tvx/synth/RumbleMapping.h"
+#include "tvx/synth/JoystickEffects.h"
 #include "tvx/windows/DeviceReturn.h"
 #include "tvx/windows/DirectInputForce.h"
 #include "tvx/windows/JoystickMatch.h"
@@ -18,7 +18,6 @@
 
 #include <SDL.h>
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,11 +59,7 @@ private:
     JoystickDevice(SDL_Joystick* joystick, const Feedback& feedback, std::unique_ptr<DirectInputForce> force,
                    Clock clock, std::shared_ptr<InputApis> apis);
 
-    struct Effect {
-        EffectParams params;
-        bool playing = false;
-        std::uint32_t iterations = 0;        // of the last start
-        std::optional<std::uint64_t> endMs;  // when a play of finite length ends
+    struct Effect : JoystickEffect {
         std::optional<DirectInputForce::EffectId> id;  // on the device
     };
 
@@ -75,7 +70,6 @@ private:
     bool Reconnect(std::string& error);  // finds the device again and restores its effects
     bool Upload(Effect& effect, std::string& error);
     bool Run(Effect& effect, std::string& error);
-    bool StillPlaying(Effect& effect, std::uint64_t now);
     bool SendRumble(std::string& error);
 
     SdlJoystickInput m_input;
@@ -85,8 +79,7 @@ private:
     FeedbackPath m_path;
     std::unique_ptr<DirectInputForce> m_force;  // the periodic path's device, while it is there
     std::optional<XInputPad> m_pad;             // the rumble path's pad, while it is there
-    std::map<EffectHandle, Effect> m_effects;
-    EffectHandle m_nextHandle = 1;
+    JoystickEffects<Effect> m_effects;
     std::optional<RumbleLevels> m_rumbleSent;  // none: not known, send whatever is due
     std::uint64_t m_lastRumbleMs = 0;          // of the last try at an unknown rumble
     bool m_rumbleFailed = false;               // reported once until a rumble goes out again
