@@ -12,8 +12,10 @@ StopAfterSettle::Clock::duration StopAfterSettle::Left(Clock::time_point updated
 
 void StopAfterSettle::Wait() const
 {
-    const Clock::duration left = Left(m_updated, Clock::now());
-    if (left > Clock::duration::zero())
+    // Until the whole settle has passed: a sleep may end a little early (Windows' sleeps are
+    // counted in whole milliseconds of its own clock).
+    for (Clock::duration left = Left(m_updated, Clock::now()); left > Clock::duration::zero();
+         left = Left(m_updated, Clock::now()))
         std::this_thread::sleep_for(left);
 }
 
