@@ -124,8 +124,8 @@ try {
     host::ScopedHost installed(*display);
     // Before any window is made: ZORBO_SCALE, else what the desktop asks for (the monitor's scale
     // on Windows, the X server's Xft.dpi on X).
-    if (!scale && display->DesktopScale() > 0)
-        scale = display->DesktopScale();
+    if (const double desktop = display->DesktopScale(); !scale && desktop > 0)
+        scale = desktop;
     gdi::SetDisplayScale(scale ? *scale : gdi::ScaleFromXResources(display->XResources()));
     // The display gone or the window destroyed by another program: end at once, but each window's
     // own teardown runs first, so the device is released and its effects end.

@@ -49,12 +49,18 @@ FileText ReadRegularFile(const fs::path& path, std::size_t limit)
     if (file == INVALID_HANDLE_VALUE)
         return {{}, "cannot be read: " + SystemMessage(GetLastError())};
     FileText read;
+    // Room for the size the file has now and a byte more, grown while more comes, up to one
+    // byte past the limit: a small file is read without first clearing the whole limit.
     const std::size_t most = limit + 1;
-    read.text.resize(most);
+    LARGE_INTEGER size{};
+    const std::size_t now = GetFileSizeEx(file, &size) && size.QuadPart > 0 ? static_cast<std::size_t>(size.QuadPart) : 0;
+    read.text.resize(std::min(now + 1, most));
     std::size_t total = 0;
     while (total < most) {
+        if (total == read.text.size())
+            read.text.resize(std::min(total * 2, most));
         DWORD got = 0;
-        const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(most - total, 1u << 20));
+        const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(read.text.size() - total, 1u << 20));
         if (!ReadFile(file, read.text.data() + total, ask, &got, nullptr)) {
             read.error = "cannot be read: " + SystemMessage(GetLastError());
             break;
