@@ -1,0 +1,37 @@
+#pragma once
+// A UDP socket that only listens, as a game's telemetry needs it, on every system: each system's
+// folder (posix/, windows/) implements this.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace os {
+
+class UdpSocket {
+public:
+    // Bound to `address` (a numeric IPv4 or IPv6 address) and `port`, never blocking. Null, with
+    // the system's reason in `error` ("Address already in use", "Cannot assign requested
+    // address"), when it cannot be bound; `inUse` tells the first of these from the rest.
+    static std::unique_ptr<UdpSocket> Bind(const std::string& address, std::uint16_t port, std::string& error,
+                                           bool& inUse);
+    ~UdpSocket();
+    UdpSocket(const UdpSocket&) = delete;
+    UdpSocket& operator=(const UdpSocket&) = delete;
+
+    struct Datagram {
+        std::size_t size = 0;       // the datagram's whole size, even when the buffer held less
+        std::uint64_t ageMs = 0;    // how long it waited before it was read (0 where the system cannot tell)
+    };
+    // The next waiting datagram into `buffer`; false when none waits. A datagram longer than
+    // `capacity` is cut to it, its `size` still the whole.
+    bool Receive(std::uint8_t* buffer, std::size_t capacity, Datagram& datagram);
+
+private:
+    struct System;
+    explicit UdpSocket(std::unique_ptr<System> system);
+    std::unique_ptr<System> m_system;
+};
+
+}  // namespace os

@@ -1,0 +1,76 @@
+#pragma once
+// Listening to a game's telemetry for the engine: the newest good packet's RPM, as a share of the
+// redline, is the throttle. Read on the engine's own ticks, so it costs nothing between them.
+
+#include "telemetry/Packets.h"
+#include "telemetry/TelemetrySource.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace os {
+class UdpSocket;
+}
+
+namespace telemetry {
+
+// A game silent this long is waited for again, the engine back at idle.
+inline constexpr std::uint64_t kSilenceMs = 2000;
+// Without a redline from the packet or --redline, the highest RPM seen so far stands for it, but
+// never less than this, so that an engine idling at the start does not read as flat out.
+inline constexpr double kLeastRedline = 4000;
+
+struct DropCounts {
+    std::uint64_t tooShort = 0;
+    std::uint64_t otherGame = 0;
+    std::uint64_t outOfRange = 0;
+    std::uint64_t Total() const { return tooShort + otherGame + outOfRange; }
+};
+
+// The throttle (0..100) that a reading stands for: rpm × 100 / redline, truncated and held to
+// 0..100. `redline` must be above 0.
+int ThrottleFor(double rpm, double redline);
+
+class Listener {
+public:
+    // Null, with one line in `error` ("cannot listen for OutGauge on 127.0.0.1:4444: Address
+    // already in use"), when the port cannot be had. `redline`: --redline, if given.
+    static std::unique_ptr<Listener> Open(const Source& source, std::optional<double> redline, std::string& error);
+    ~Listener();
+
+    // Reads every datagram that waits; the newest good one counts from when it arrived.
+    void Drain(std::uint64_t nowMs);
+
+    struct Sample {
+        int throttle = 0;  // 0..100
+        int rpm = 0;       // the game's RPM, truncated
+    };
+    // The newest good reading, or none when none arrived in the last kSilenceMs.
+    std::optional<Sample> Current(std::uint64_t nowMs) const;
+
+    // What the status line says: "RPM = 3450, OutGauge" while the game sends, "Waiting for
+    // OutGauge on 4444" while it is silent.
+    std::string StatusText(std::uint64_t nowMs) const;
+
+    const DropCounts& Dropped() const { return m_dropped; }
+    // One line for the end of a run, empty when nothing was dropped: "12 OutGauge packets were
+    // dropped: 9 too short, 3 with an RPM out of range".
+    std::string DroppedText() const;
+
+    const Source& GetSource() const { return m_source; }
+
+private:
+    Listener(const Source& source, std::optional<double> redline, std::unique_ptr<os::UdpSocket> socket);
+
+    Source m_source;
+    std::optional<double> m_redline;
+    std::unique_ptr<os::UdpSocket> m_socket;
+    std::optional<Reading> m_newest;
+    std::uint64_t m_newestAtMs = 0;
+    double m_highestRpm = 0;
+    DropCounts m_dropped;
+};
+
+}  // namespace telemetry
