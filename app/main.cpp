@@ -3,6 +3,7 @@
 
 #include "afx/CWinApp.h"
 #include "afx/WindowManager.h"
+#include "device/GameTelemetry.h"
 #include "engine/Tachometer.h"
 #include "gdi/DisplayScale.h"
 #include "host/sdl/SdlHost.h"
@@ -10,6 +11,7 @@
 #include "tvx/CTavDevice.h"
 #include "tvx/Library.h"
 #include "os/Process.h"
+#include "telemetry/TelemetryListener.h"
 #include "tvx/sdl/SoundMouse.h"
 #include "tvx/sdl/SystemDevices.h"
 
@@ -18,15 +20,24 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: zorbo [--devices | --help | -h | --version]\n"
+    "Usage: zorbo [--telemetry SOURCE [--redline RPM] | --devices | --help | -h | --version]\n"
     "Feel a running car engine through a force-feedback joystick, gamepad or wheel, or hear it\n"
     "through the speakers with the mouse as throttle.\n"
     "\n"
+    "  --telemetry SOURCE  the engine follows the revs of the car you drive in a racing game\n"
+    "              instead of the stick or the pointer: outgauge (Live for Speed, BeamNG.drive),\n"
+    "              forza (\"Data Out\") or codemasters (extradata=3), then :PORT or\n"
+    "              :ADDRESS:PORT; by default 127.0.0.1 and the port the game sends to unless\n"
+    "              told (4444, 5300, 20777)\n"
+    "  --redline RPM  the car's redline when the game does not send one (OutGauge); without\n"
+    "              it, the highest RPM seen so far, at least 4000\n"
     "  --devices   list the joysticks and force-feedback devices, how each would play the\n"
     "              engine, and which one Zorbo picks; needs no display\n"
     "  --help, -h  show this text\n"
@@ -51,17 +62,82 @@ constexpr const char* kHelp =
     "  SDL_AUDIODRIVER=disk                with SDL_DISKAUDIOFILE=FILE, write the emulated mouse's\n"
     "                                      sound to FILE (16-bit mono, 48 kHz) instead of playing it\n";
 
-// Handles --help, --version and anything unknown; returns the exit code when the program ends
-// here. What is left is a run, or --devices when `listDevices` is set.
-std::optional<int> RunOptions(int argc, char** argv, bool& listDevices)
+struct Options {
+    bool listDevices = false;
+    std::optional<telemetry::Source> telemetry;
+    std::optional<double> redline;
+};
+
+// "--name VALUE" or "--name=VALUE" at argv[i], moving i past what it took. False when argv[i] is
+// not that option; an option without its value leaves `value` empty.
+bool OptionValue(int argc, char** argv, int& i, std::string_view name, std::optional<std::string>& value)
 {
-    listDevices = false;
+    const std::string_view argument = argv[i];
+    if (argument == name) {
+        value = i + 1 < argc ? std::string(argv[++i]) : std::string();
+        return true;
+    }
+    if (argument.size() > name.size() && argument.substr(0, name.size()) == name && argument[name.size()] == '=') {
+        value = std::string(argument.substr(name.size() + 1));
+        return true;
+    }
+    return false;
+}
+
+// The telemetry options, which may come together in either order; returns the exit code when
+// they are wrong.
+std::optional<int> TelemetryOptions(int argc, char** argv, Options& options)
+{
+    std::optional<std::string> source;
+    std::optional<std::string> redline;
+    for (int i = 1; i < argc; ++i) {
+        std::optional<std::string> value;
+        const bool isSource = OptionValue(argc, argv, i, "--telemetry", value);
+        if (!isSource && !OptionValue(argc, argv, i, "--redline", value)) {
+            std::fprintf(stderr, "zorbo: unknown option \"%s\" (zorbo --help lists the options)\n", argv[i]);
+            return 2;
+        }
+        std::optional<std::string>& slot = isSource ? source : redline;
+        const char* name = isSource ? "--telemetry" : "--redline";
+        if (slot) {
+            std::fprintf(stderr, "zorbo: %s is given twice\n", name);
+            return 2;
+        }
+        if (value->empty()) {
+            std::fprintf(stderr, "zorbo: %s needs %s\n", name,
+                         isSource ? "a source, such as outgauge, forza:5300 or codemasters:127.0.0.1:20777"
+                                  : "the car's redline in RPM, such as 7500");
+            return 2;
+        }
+        slot = std::move(value);
+    }
+    if (redline && !source) {
+        std::fputs("zorbo: --redline goes with --telemetry: it is the redline of the game's car\n", stderr);
+        return 2;
+    }
+    std::string error;
+    options.telemetry = telemetry::ParseSource(*source, error);
+    if (options.telemetry && redline)
+        options.redline = telemetry::ParseRedline(*redline, error);
+    if (!options.telemetry || (redline && !options.redline)) {
+        std::fprintf(stderr, "zorbo: %s\n", error.c_str());
+        return 2;
+    }
+    return std::nullopt;
+}
+
+// Handles --help, --version, the telemetry options and anything unknown; returns the exit code
+// when the program ends here. What is left is a run, or --devices when `listDevices` is set.
+std::optional<int> RunOptions(int argc, char** argv, Options& options)
+{
     if (argc < 2)
         return std::nullopt;
     const std::string_view option = argv[1];
     const bool known = option == "--help" || option == "-h" || option == "--version" || option == "--devices";
-    if (!known || argc > 2) {
-        std::fprintf(stderr, "zorbo: unknown option \"%s\" (zorbo --help lists the options)\n", known ? argv[2] : argv[1]);
+    if (!known)
+        return TelemetryOptions(argc, argv, options);
+    if (argc > 2) {
+        std::fprintf(stderr, "zorbo: unknown option \"%s\" (zorbo --help lists the options)\n", argv[2]);
         return 2;
     }
     if (option == "--help" || option == "-h") {
@@ -72,8 +148,17 @@ std::optional<int> RunOptions(int argc, char** argv, bool& listDevices)
         std::printf("zorbo %s\n", ZORBO_VERSION);
         return 0;
     }
-    listDevices = true;
+    options.listDevices = true;
     return std::nullopt;
+}
+
+// What the game sent that could not be used, said once as the program ends.
+void SayDroppedPackets()
+{
+    if (const telemetry::Listener* game = device::Telemetry()) {
+        if (const std::string dropped = game->DroppedText(); !dropped.empty())
+            std::fprintf(stderr, "zorbo: %s\n", dropped.c_str());
+    }
 }
 
 // ZORBO_SCALE, when set; `scale` stays empty when it is not. False, with `error`, for anything
@@ -98,8 +183,8 @@ int main(int argc, char** argv)
 try {
     // A launcher may start Zorbo with a standard stream closed; see PrepareStandardStreams.
     os::PrepareStandardStreams();
-    bool listDevices = false;
-    if (std::optional<int> code = RunOptions(argc, argv, listDevices))
+    Options options;
+    if (std::optional<int> code = RunOptions(argc, argv, options))
         return *code;
 
     // Checked before any window opens; the device factory reads it again when it opens a device.
@@ -112,9 +197,19 @@ try {
         std::fprintf(stderr, "zorbo: %s\n", error.c_str());
         return 2;
     }
-    if (listDevices) {
+    if (options.listDevices) {
         std::fputs(tvx::DevicesReport(forced, throttle).c_str(), stdout);
         return 0;
+    }
+    // Listening before any window opens, so that a port another program holds is said at once.
+    std::unique_ptr<telemetry::Listener> game;
+    if (options.telemetry) {
+        game = telemetry::Listener::Open(*options.telemetry, options.redline, error);
+        if (!game) {
+            std::fprintf(stderr, "zorbo: %s\n", error.c_str());
+            return 2;
+        }
+        device::UseTelemetry(game.get());
     }
     std::unique_ptr<host::SdlHost> display = host::SdlHost::Open(error);
     if (!display) {
@@ -133,6 +228,7 @@ try {
         afx::WindowManager::Get().DestroyAll();
         tvx::ResetLibrary();
         std::fprintf(stderr, "zorbo: %s; the device is released\n", why.c_str());
+        SayDroppedPackets();
         std::fflush(nullptr);
         std::_Exit(1);
     });
@@ -168,6 +264,8 @@ try {
                      static_cast<unsigned long long>(display->FirstFrameMs()),
                      static_cast<unsigned long long>(display->FirstFrameWallMs()));
     tvx::ResetLibrary();
+    SayDroppedPackets();
+    device::UseTelemetry(nullptr);
     return code;
 } catch (const std::exception& error) {
     tvx::ResetLibrary();

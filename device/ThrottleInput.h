@@ -1,17 +1,23 @@
 #pragma once
 // Telling what device Zorbo drives, and sampling its throttle on every engine tick. The main
 // dialog inherits this and keeps the state as its own members: m_pDevice, m_nDeviceKind,
-// m_nThrottle and m_joyState; it supplies SetDlgItemText for the status line.
+// m_nThrottle and m_joyState; it supplies SetDlgItemText for the status line. With a game's
+// telemetry in use (device/GameTelemetry.h) the throttle is the game's revs instead.
 
 #include "afx/WinUser.h"
+#include "device/GameTelemetry.h"
 #include "device/Throttle.h"
 #include "dinput/DirectInput.h"
+#include "host/Host.h"
 #include "resources/resource.h"
+#include "telemetry/TelemetryListener.h"
 #include "text/Printable.h"
 #include "tvx/CTavDevice.h"
 
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
 enum class DeviceOutcome {
     Ready,            // kind 2, or kind 3 with both axes set up
@@ -47,6 +53,10 @@ public:
     void SampleThrottle()
     {
         Dlg& dlg = static_cast<Dlg&>(*this);
+        if (telemetry::Listener* game = device::Telemetry()) {
+            SampleGame(dlg, *game);
+            return;
+        }
         if (dlg.m_nDeviceKind == 2) {
             POINT point;
             int height = GetSystemMetrics(SM_CYSCREEN);
@@ -72,6 +82,26 @@ public:
     }
 
 private:
+    // The game's revs, read from what it sent since the last tick; a silent game is an idling
+    // engine. A joystick is still asked for its state, so that one unplugged says so as it
+    // would without the game.
+    static void SampleGame(Dlg& dlg, telemetry::Listener& game)
+    {
+        const std::uint64_t now = host::Current().NowMs();
+        game.Drain(now);
+        const std::optional<telemetry::Listener::Sample> sample = game.Current(now);
+        dlg.m_nThrottle = sample ? sample->throttle : 0;
+        if (dlg.m_nDeviceKind != 2 && dlg.m_pDevice && dlg.m_pDevice->GetDirectInputDevice()) {
+            dlg.m_pDevice->GetDirectInputDevice()->Poll();
+            if (dlg.m_pDevice->GetDirectInputDevice()->GetDeviceState(sizeof(DIJOYSTATE), &dlg.m_joyState) ==
+                DIERR_INPUTLOST) {
+                dlg.SetDlgItemText(IDC_STATUS, "ERROR: Device connection lost.");
+                return;
+            }
+        }
+        dlg.SetDlgItemText(IDC_STATUS, game.StatusText(now).c_str());
+    }
+
     // The device chose its name: escape sequences and broken UTF-8 in it must not reach the
     // window title or the status line as they are.
     static void CopyName(DeviceIdentity& identity, const char* name)

@@ -4,7 +4,8 @@
 #   e2e.sh ZORBO ZORBO_SCRIPT SOURCE_DIR OUT_DIR CASE
 #   CASE: mouse | startup-failures | about | signal | window-manager | killed | descriptors | odd-screens |
 #         server-resets | no-display | options | installed | hostile-files | hostile-text | quiet | package |
-#         hidpi | presenting | resource-limits | desktop (needs STARTUP_MESSAGES, the startup-messages listener)
+#         hidpi | presenting | resource-limits | desktop (needs STARTUP_MESSAGES, the startup-messages listener) |
+#         telemetry (needs TELEMETRY_REPLAY, the telemetry-replay tool)
 set -euo pipefail
 zorbo=$1 zorbo_script=$2 source=$3 out=$4 case=$5
 mkdir -p "$out"
@@ -415,7 +416,9 @@ options)
     run "$zorbo" --devices
     [ "$code" = 0 ] && grep -q '^TVX_DEVICE=auto picks: ' "$work/stdout" || fail "--devices gave code $code"
     for bad in "--bogus" "--help extra" "TVX_THROTTLE=axis:x" "ZORBO_SCALE=5" "ZORBO_SCALE=big" "TVX_FEEDBACK=wobble" \
-               "TVX_DEVICE=JOYSTICK" "TVX_DEVICE=joystick:-1" "TVX_DEVICE=joystick:99999999999999999999" "TVX_DEVICE=sim:,,,"; do
+               "TVX_DEVICE=JOYSTICK" "TVX_DEVICE=joystick:-1" "TVX_DEVICE=joystick:99999999999999999999" "TVX_DEVICE=sim:,,," \
+               "--telemetry" "--telemetry bogus" "--telemetry outgauge:0" "--telemetry forza:1.2.3:80" "--redline 7000" \
+               "--telemetry outgauge --redline 50" "--telemetry outgauge --telemetry forza" "--devices --telemetry forza"; do
         for devices in "" --devices; do
             [[ $bad == *=* ]] || [ -z "$devices" ] || continue
             if [[ $bad == *=* ]]; then run env "$bad" "$zorbo" $devices; else run "$zorbo" $bad; fi
@@ -693,6 +696,85 @@ desktop)
         || fail "at scale 3 the dialog and its frame are $((x - left)),$((y - top)) to $((x + width + right)),$((y + height + bottom)), outside the work area $area_x,$area_y ${area_w}x$area_h"
     key "$main" Escape
     [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit") at scale 3"
+    ;;
+telemetry)
+    # A game's telemetry drives the engine: the replay tool plays the part of the game.
+    replay=${TELEMETRY_REPLAY:?the telemetry-replay tool}
+    free_port() { python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+    start_listening() {   # ARGS...: zorbo with the arguments, on the simulated mouse, traced
+        rm -f "$work/trace" "$work/exit"
+        ( cd "$source" && { code=0; TVX_DEVICE=sim:mouse TVX_TRACE="$work/trace" "$zorbo" "$@" >"$work/stdout" 2>"$work/stderr" || code=$?; echo $code >"$work/exit"; } ) &
+    }
+    # A port another program holds: one line and code 2, before any window.
+    port=$(free_port)
+    python3 -c "import socket, time; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(('127.0.0.1', $port)); time.sleep(10)" &
+    holder=$!
+    sleep 0.5
+    start_listening --telemetry "outgauge:$port"
+    code=$(exited)
+    kill "$holder"
+    [ "$code" = 2 ] && [ "$(wc -l <"$work/stderr")" = 1 ] &&
+        grep -qx "zorbo: cannot listen for OutGauge on 127.0.0.1:$port: Address already in use (is another program listening there?)" "$work/stderr" \
+        || fail "a port in use gave code $code and said $(cat "$work/stderr")"
+    ! xdotool search --name '^Zorbo' >/dev/null 2>&1 || fail "a window opened although the port was taken"
+
+    # The standard sweep in each format: idle, a pull to the redline, a gear change, a pull, a
+    # pause, idle. The simulated mouse's curves: idle (12 % of the redline) is 33 ms, the redline
+    # 3 ms, the fall after the gear change 5 ms and longer, an engine back at idle in the pause 50 ms.
+    for format in codemasters forza outgauge; do
+        "$replay" record "$format" "$source/tests/telemetry/sweep.txt" "$work/$format.rec" >/dev/null \
+            || fail "telemetry-replay could not record the $format sweep"
+        port=$(free_port)
+        redline=(); [ "$format" = outgauge ] && redline=(--redline 7500)
+        start_listening --telemetry "$format:$port" "${redline[@]}"
+        main=$(window "Zorbo - Tavrin Palpira Mouse")
+        xdotool mousemove --window "$main" $ignition_x $ignition_y click 1
+        sleep 0.3
+        "$replay" play "$work/$format.rec" "$port" >"$work/replay.out" 2>&1 &
+        player=$!
+        # At the redline the gauge is lit.
+        for _ in $(seq 100); do [[ " $(periods)" == *" 3 "* ]] && break; sleep 0.1; done
+        sleep 0.4
+        import -window "$main" "$out/e2e-telemetry-$format-redline.png"
+        wait "$player" || fail "telemetry-replay failed: $(cat "$work/replay.out")"
+        sleep 0.5
+        import -window "$main" "$out/e2e-telemetry-$format-end.png"
+        key "$main" Escape
+        [ "$(exited)" = 0 ] || fail "$format: zorbo exited with $(cat "$work/exit")"
+        [ ! -s "$work/stderr" ] || fail "$format: zorbo said $(cat "$work/stderr")"
+        swept=$(periods)
+        echo "$format: $swept"
+        python3 - "$swept" "$format" <<'PYTHON' || fail "$format: the periods did not follow the sweep: $swept"
+import sys
+periods = [int(p) for p in sys.argv[1].split()]
+# Idle first, then down to the redline; up again after the gear change, down to the redline
+# again; back to 50 ms in the pause; the idle's 33 ms at the end.
+first = periods.index(3)
+assert periods[0] == 33, "idle first"
+after_shift = periods[first + 1:]
+assert after_shift and min(after_shift[:3]) >= 5, "the gear change"
+second = first + 1 + after_shift.index(3)
+rest = periods[second + 1:]
+assert 50 in rest, "the pause"
+assert periods[-1] == 33, "idle at the end"
+PYTHON
+        [ "$(pixel "$out/e2e-telemetry-$format-redline.png" 90 150)" = "0,255,0" ] || fail "$format: the gauge is not lit at the redline"
+        expect_teardown_traced
+    done
+
+    # Bad packets are dropped and counted, and said once at the end.
+    "$replay" record codemasters "$source/tests/telemetry/bad.txt" "$work/bad.rec" >/dev/null || fail "no bad recording"
+    port=$(free_port)
+    start_listening --telemetry "codemasters:$port"
+    main=$(window "Zorbo - Tavrin Palpira Mouse")
+    xdotool mousemove --window "$main" $ignition_x $ignition_y click 1
+    sleep 0.3
+    "$replay" play "$work/bad.rec" "$port" >/dev/null 2>&1 || fail "telemetry-replay failed"
+    sleep 0.3
+    key "$main" Escape
+    [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit") after bad packets"
+    expected=$(sed -n 's/^# zorbo says: //p' "$source/tests/telemetry/bad.txt")
+    [ "$(cat "$work/stderr")" = "zorbo: $expected" ] || fail "after bad packets zorbo said \"$(cat "$work/stderr")\", not \"zorbo: $expected\""
     ;;
 *) fail "unknown case" ;;
 esac

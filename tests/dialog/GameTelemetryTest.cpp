@@ -1,0 +1,153 @@
+// The real main dialog with a game's telemetry in place of the pointer: packets sent over the
+// loopback address, the engine ticking on the headless clock.
+
+#include "afx/CWinApp.h"
+#include "device/GameTelemetry.h"
+#include "dialog/CEngineDlg.h"
+#include "support/LibraryFixture.h"
+#include "telemetry/TelemetryListener.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A Codemasters packet (extradata=3): 66 floats, the revs and the redline in tens of rpm.
+std::vector<std::uint8_t> CodemastersPacket(float rpm, float redline)
+{
+    std::vector<std::uint8_t> packet(264);
+    const auto put = [&](std::size_t index, float value) {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+        for (int byte = 0; byte < 4; ++byte)
+            packet[index * 4 + byte] = static_cast<std::uint8_t>(bits >> (8 * byte));
+    };
+    put(37, rpm / 10);
+    put(63, redline / 10);
+    put(64, 90);
+    return packet;
+}
+
+class GameTelemetryTest : public LibraryFixture {
+protected:
+    GameTelemetryTest()
+    {
+        std::string error;
+        m_listener = telemetry::Listener::Open({telemetry::Format::Codemasters, "127.0.0.1", 0}, std::nullopt, error);
+        EXPECT_NE(m_listener, nullptr) << error;
+        device::UseTelemetry(m_listener.get());
+        m_to.sin_family = AF_INET;
+        m_to.sin_port = htons(m_listener->LocalPort());
+        m_to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    }
+    ~GameTelemetryTest() override
+    {
+        device::UseTelemetry(nullptr);
+        ::close(m_game);
+    }
+
+    void Send(const std::vector<std::uint8_t>& packet)
+    {
+        ASSERT_EQ(::sendto(m_game, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&m_to),
+                           sizeof m_to),
+                  static_cast<ssize_t>(packet.size()));
+    }
+
+    // Runs the application; each step runs when the program waits, with the main dialog at hand.
+    void Run(std::deque<std::function<void(CEngineDlg&)>> steps)
+    {
+        m_host.SetFeeder([&] {
+            if (steps.empty())
+                return false;
+            auto step = steps.front();
+            steps.pop_front();
+            step(*dynamic_cast<CEngineDlg*>(AfxGetApp()->m_pMainWnd));
+            return true;
+        });
+        EXPECT_EQ(AfxWinMain(), 0);
+        m_host.SetFeeder(nullptr);
+    }
+
+    static std::string Status(CEngineDlg& d) { return d.GetDlgItem(IDC_STATUS)->GetWindowText(); }
+
+    std::unique_ptr<telemetry::Listener> m_listener;
+    int m_game = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in m_to{};
+};
+
+TEST_F(GameTelemetryTest, TheEngineFollowsTheGamesRevsAndIdlesWhenTheGameFallsSilent)
+{
+    const std::string waiting = "Waiting for Codemasters on " + std::to_string(m_listener->LocalPort());
+    Run({[this](CEngineDlg& d) {
+             d.OnIgnition();
+             m_host.WaitFor(55);
+         },
+         [&](CEngineDlg& d) {
+             EXPECT_EQ(d.Throttle(), 0);
+             EXPECT_EQ(Status(d), waiting);
+             Send(CodemastersPacket(7500, 7500));  // at the redline
+         },
+         [this](CEngineDlg&) { m_host.WaitFor(110 * 7); },
+         [this](CEngineDlg& d) {
+             // Seven rev steps take the level from 0 to 100, as a stick pushed fully forward would.
+             EXPECT_EQ(d.EngineLevel(), 100);
+             EXPECT_EQ(d.Period(), 14285u);
+             EXPECT_GT(d.GaugeAngle(), 100);
+             EXPECT_EQ(Status(d), "RPM = 7500, Codemasters");
+             Send(CodemastersPacket(3750, 7500));  // half way
+             m_host.WaitFor(110);
+         },
+         [this](CEngineDlg& d) {
+             EXPECT_EQ(d.EngineLevel(), 95);  // falling at most 5 a step toward 50
+             EXPECT_EQ(Status(d), "RPM = 3750, Codemasters");
+             // Nothing more from the game: two seconds after the last packet it is waited for,
+             // and the engine falls back to idle.
+             m_host.WaitFor(telemetry::kSilenceMs - 110 - 55);
+         },
+         [](CEngineDlg& d) { EXPECT_EQ(Status(d), "RPM = 3750, Codemasters"); },  // 1.9 s after it
+         [this](CEngineDlg&) { m_host.WaitFor(220); },
+         [&](CEngineDlg& d) {
+             EXPECT_EQ(Status(d), waiting);
+             EXPECT_EQ(d.Throttle(), 0);
+             EXPECT_LT(d.EngineLevel(), 50);
+             m_host.WaitFor(110 * 20);
+         },
+         [](CEngineDlg& d) {
+             EXPECT_EQ(d.EngineLevel(), 0);
+             EXPECT_EQ(d.Period(), 50000u);
+             d.OnEngineKill();
+         }});
+    EXPECT_EQ(m_listener->Dropped().Total(), 0u);
+}
+
+TEST_F(GameTelemetryTest, BadPacketsAreCountedAndLeaveTheEngineWhereTheGoodOnesPutIt)
+{
+    Run({[this](CEngineDlg& d) {
+             d.OnIgnition();
+             Send(CodemastersPacket(7500, 7500));
+             Send(std::vector<std::uint8_t>(92));                        // OutGauge's
+             Send(std::vector<std::uint8_t>(10));                        // too short
+             Send(CodemastersPacket(std::nanf(""), 7500));               // no RPM
+             Send(CodemastersPacket(-100, 7500));                        // backwards
+             m_host.WaitFor(110 * 8);
+         },
+         [](CEngineDlg& d) {
+             EXPECT_EQ(d.EngineLevel(), 100);
+             EXPECT_EQ(Status(d), "RPM = 7500, Codemasters");
+         }});
+    EXPECT_EQ(m_listener->Dropped().Total(), 4u);
+    EXPECT_EQ(m_listener->DroppedText(), "4 Codemasters packets were dropped: 1 too short, 1 of another game, 2 with an RPM out of range");
+}
+
+}  // namespace
