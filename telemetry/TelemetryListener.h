@@ -55,6 +55,8 @@ public:
     std::string StatusText(std::uint64_t nowMs) const;
 
     const DropCounts& Dropped() const { return m_dropped; }
+    // Every datagram read so far, good, dropped or not racing.
+    std::uint64_t Received() const { return m_received; }
     // One line for the end of a run, empty when nothing was dropped: "12 OutGauge packets were
     // dropped: 9 too short, 3 with an RPM out of range".
     std::string DroppedText() const;
@@ -71,6 +73,7 @@ private:
     std::uint64_t m_newestAtMs = 0;
     double m_highestRpm = 0;
     DropCounts m_dropped;
+    std::uint64_t m_received = 0;
 };
 
 }  // namespace telemetry
