@@ -11,31 +11,20 @@ bool SendDatagram(const std::string& address, std::uint16_t port, const std::vec
         WSADATA data{};
         return WSAStartup(MAKEWORD(2, 2), &data) == 0;
     }();
-    if (!started)
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_DGRAM;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    addrinfo* to = nullptr;
+    if (!started || getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &to) != 0)
         return false;
-    sockaddr_in v4{};
-    sockaddr_in6 v6{};
-    const sockaddr* to = nullptr;
-    int length = 0;
-    if (inet_pton(AF_INET, address.c_str(), &v4.sin_addr) == 1) {
-        v4.sin_family = AF_INET;
-        v4.sin_port = htons(port);
-        to = reinterpret_cast<const sockaddr*>(&v4);
-        length = sizeof v4;
-    } else if (inet_pton(AF_INET6, address.c_str(), &v6.sin6_addr) == 1) {
-        v6.sin6_family = AF_INET6;
-        v6.sin6_port = htons(port);
-        to = reinterpret_cast<const sockaddr*>(&v6);
-        length = sizeof v6;
-    } else {
-        return false;
-    }
-    const SOCKET s = ::socket(to->sa_family, SOCK_DGRAM, IPPROTO_UDP);
-    if (s == INVALID_SOCKET)
-        return false;
+    const SOCKET s = ::socket(to->ai_family, to->ai_socktype, to->ai_protocol);
     const int size = static_cast<int>(bytes.size());
-    const bool sent = ::sendto(s, reinterpret_cast<const char*>(bytes.data()), size, 0, to, length) == size;
-    ::closesocket(s);
+    const bool sent = s != INVALID_SOCKET &&
+                      ::sendto(s, reinterpret_cast<const char*>(bytes.data()), size, 0, to->ai_addr,
+                               static_cast<int>(to->ai_addrlen)) == size;
+    if (s != INVALID_SOCKET)
+        ::closesocket(s);
+    freeaddrinfo(to);
     return sent;
 }
 
