@@ -40,7 +40,9 @@ public:
     static std::unique_ptr<Listener> Open(const Source& source, std::optional<double> redline, std::string& error);
     ~Listener();
 
-    // Reads every datagram that waits; the newest good one counts from when it arrived.
+    // Reads every datagram that waits; the newest good one counts from when it arrived. One that
+    // waited kSilenceMs or more before it was read, and Forza's "not racing", are no reading and
+    // no fault either; the rest that are refused are counted in Dropped.
     void Drain(std::uint64_t nowMs);
 
     struct Sample {

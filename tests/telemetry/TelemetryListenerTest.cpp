@@ -194,11 +194,16 @@ TEST_F(ListenerTest, APortThatCannotBeHadFailsWithTheSystemsReason)
     EXPECT_EQ(error.rfind(start, 0), 0u) << error;
     ASSERT_GT(error.size(), start.size() + hint.size()) << error;
     EXPECT_EQ(error.substr(error.size() - hint.size()), hint);
+}
 
-    // An address of no interface here is no matter of another program.
-    EXPECT_FALSE(Listener::Open({Format::Forza, "192.0.2.1", port}, {}, error));
+TEST_F(ListenerTest, AnAddressOfNoInterfaceHereIsNoMatterOfAnotherProgram)
+{
+    std::string error;
+    const std::uint16_t port = NextPort();
+    if (Listener::Open({Format::Forza, "192.0.2.1", port}, {}, error))
+        GTEST_SKIP() << "this system listens on every address for one it does not have (as Wine does)";
     EXPECT_EQ(error.rfind("cannot listen for Forza on 192.0.2.1:" + std::to_string(port) + ": ", 0), 0u) << error;
-    EXPECT_EQ(error.find(hint), std::string::npos) << error;
+    EXPECT_EQ(error.find("another program"), std::string::npos) << error;
 }
 
 TEST_F(ListenerTest, ListensOnIPv6)

@@ -29,7 +29,23 @@ std::string Reason(int code)
         WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), reason.data(), bytes, nullptr, nullptr);
     }
     LocalFree(text);
-    return reason.empty() ? "error " + std::to_string(code) : reason;
+    if (!reason.empty())
+        return reason;
+    // Some systems (Wine) have no sentence for Winsock's errors: the commonest in plain words.
+    switch (code) {
+    case WSAEADDRINUSE:
+        return "Address already in use";
+    case WSAEADDRNOTAVAIL:
+        return "Cannot assign requested address";
+    case WSAEACCES:
+        return "Permission denied";
+    case WSAEAFNOSUPPORT:
+        return "Address family not supported";
+    case WSAEINVAL:
+        return "Invalid argument";
+    default:
+        return "Winsock error " + std::to_string(code);
+    }
 }
 
 // Winsock is started once, on first use, and left running until the process ends.
