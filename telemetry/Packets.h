@@ -6,6 +6,10 @@
 //                 EngineMaxRpm at 8, CurrentEngineRpm at 16
 //   Codemasters   264 bytes of floats (extradata=3): the engine rate at float 37 and the
 //                 highest rate at float 63, both in tens of rpm
+// A packet of a size its format never sends is TooShort when it is shorter than the format's
+// least and no other format's size, and OtherGame otherwise: a size one of the other two formats
+// sends (92 or 96, 232, 264, 311, 324, 331) is that game's packet however short, so that a
+// listener set to the wrong game says so.
 
 #include "telemetry/TelemetrySource.h"
 

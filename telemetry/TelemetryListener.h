@@ -40,7 +40,9 @@ public:
     static std::unique_ptr<Listener> Open(const Source& source, std::optional<double> redline, std::string& error);
     ~Listener();
 
-    // Reads every datagram that waits; the newest good one counts from when it arrived.
+    // Reads every datagram that waits; the newest good one counts from when it arrived. One that
+    // waited kSilenceMs or more before it was read, and Forza's "not racing", are no reading and
+    // no fault either; the rest that are refused are counted in Dropped.
     void Drain(std::uint64_t nowMs);
 
     struct Sample {
@@ -55,6 +57,8 @@ public:
     std::string StatusText(std::uint64_t nowMs) const;
 
     const DropCounts& Dropped() const { return m_dropped; }
+    // Every datagram read so far, good, dropped or not racing.
+    std::uint64_t Received() const { return m_received; }
     // One line for the end of a run, empty when nothing was dropped: "12 OutGauge packets were
     // dropped: 9 too short, 3 with an RPM out of range".
     std::string DroppedText() const;
@@ -71,6 +75,7 @@ private:
     std::uint64_t m_newestAtMs = 0;
     double m_highestRpm = 0;
     DropCounts m_dropped;
+    std::uint64_t m_received = 0;
 };
 
 }  // namespace telemetry

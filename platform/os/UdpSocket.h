@@ -16,16 +16,20 @@ public:
     // address"), when it cannot be bound; `inUse` tells the first of these from the rest.
     static std::unique_ptr<UdpSocket> Bind(const std::string& address, std::uint16_t port, std::string& error,
                                            bool& inUse);
+    // 4 or 6 for a numeric IPv4 ("127.0.0.1") or IPv6 ("::1") address, 0 for any other text.
+    static int AddressVersion(const std::string& address);
     ~UdpSocket();
     UdpSocket(const UdpSocket&) = delete;
     UdpSocket& operator=(const UdpSocket&) = delete;
 
     struct Datagram {
-        std::size_t size = 0;       // the datagram's whole size, even when the buffer held less
+        // The datagram's whole size, even when the buffer held less (where the system does not
+        // say how much less, as on Windows, capacity + 1).
+        std::size_t size = 0;
         std::uint64_t ageMs = 0;    // how long it waited before it was read (0 where the system cannot tell)
     };
-    // The next waiting datagram into `buffer`; false when none waits. A datagram longer than
-    // `capacity` is cut to it, its `size` still the whole.
+    // The next waiting datagram into `buffer`; false when none waits (or the system cannot give
+    // one now). A datagram longer than `capacity` is cut to it, its `size` still the whole.
     bool Receive(std::uint8_t* buffer, std::size_t capacity, Datagram& datagram);
 
 private:

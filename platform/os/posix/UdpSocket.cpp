@@ -1,0 +1,136 @@
+#include "os/UdpSocket.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace os {
+namespace {
+
+std::string Reason(int error)
+{
+    return std::generic_category().message(error);
+}
+
+std::int64_t Nanoseconds(const timespec& at)
+{
+    return static_cast<std::int64_t>(at.tv_sec) * 1'000'000'000 + at.tv_nsec;
+}
+
+// How long ago the kernel stamped the datagram in, by the same clock it stamps with; 0 without
+// a stamp or when the clock was set back meanwhile.
+std::uint64_t AgeMs(msghdr& message)
+{
+    for (cmsghdr* control = CMSG_FIRSTHDR(&message); control; control = CMSG_NXTHDR(&message, control)) {
+        if (control->cmsg_level != SOL_SOCKET || control->cmsg_type != SCM_TIMESTAMPNS)
+            continue;
+        timespec stamp{};
+        std::memcpy(&stamp, CMSG_DATA(control), sizeof stamp);
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        const std::int64_t age = Nanoseconds(now) - Nanoseconds(stamp);
+        return age > 0 ? static_cast<std::uint64_t>(age / 1'000'000) : 0;
+    }
+    return 0;
+}
+
+// `address` and `port` as the system takes them; a length of 0 when the address is not numeric.
+socklen_t SocketAddress(const std::string& address, std::uint16_t port, sockaddr_storage& at)
+{
+    at = {};
+    if (auto* v4 = reinterpret_cast<sockaddr_in*>(&at); inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(port);
+        return sizeof *v4;
+    }
+    at = {};
+    if (auto* v6 = reinterpret_cast<sockaddr_in6*>(&at); inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(port);
+        return sizeof *v6;
+    }
+    return 0;
+}
+
+}  // namespace
+
+struct UdpSocket::System {
+    int fd = -1;
+};
+
+int UdpSocket::AddressVersion(const std::string& address)
+{
+    sockaddr_storage at;
+    if (SocketAddress(address, 0, at) == 0)
+        return 0;
+    return at.ss_family == AF_INET ? 4 : 6;
+}
+
+std::unique_ptr<UdpSocket> UdpSocket::Bind(const std::string& address, std::uint16_t port, std::string& error,
+                                           bool& inUse)
+{
+    inUse = false;
+    sockaddr_storage at;
+    const socklen_t length = SocketAddress(address, port, at);
+    if (length == 0) {
+        error = Reason(EINVAL);
+        return nullptr;
+    }
+
+    const int fd = ::socket(at.ss_family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        error = Reason(errno);
+        return nullptr;
+    }
+    // No SO_REUSEADDR: a port another program listens on must fail here rather than share the
+    // game's packets with it. Without stamps every datagram's age reads 0, which is no reason to fail.
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&at), length) != 0) {
+        const int failed = errno;
+        ::close(fd);
+        inUse = failed == EADDRINUSE;
+        error = Reason(failed);
+        return nullptr;
+    }
+    auto system = std::make_unique<System>();
+    system->fd = fd;
+    return std::unique_ptr<UdpSocket>(new UdpSocket(std::move(system)));
+}
+
+UdpSocket::UdpSocket(std::unique_ptr<System> system) : m_system(std::move(system)) {}
+
+UdpSocket::~UdpSocket()
+{
+    ::close(m_system->fd);
+}
+
+bool UdpSocket::Receive(std::uint8_t* buffer, std::size_t capacity, Datagram& datagram)
+{
+    iovec data{buffer, capacity};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec)) * 2];
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    for (;;) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        // MSG_TRUNC: the datagram's whole length, whatever of it fitted.
+        const ssize_t got = ::recvmsg(m_system->fd, &message, MSG_TRUNC);
+        if (got >= 0) {
+            datagram.size = static_cast<std::size_t>(got);
+            datagram.ageMs = AgeMs(message);
+            return true;
+        }
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+}  // namespace os
