@@ -89,7 +89,9 @@ def main():
     if unknown:
         print(f"devicelab: no scenario {', '.join(unknown)} ({', '.join(SCENARIOS)})", file=sys.stderr)
         return 2
-    for program in (os.path.join(build, "app/zorbo"), os.path.join(build, "tests/devicelab/ffdev")):
+    for program in (os.path.join(build, "app/zorbo"), os.path.join(build, "tests/devicelab/ffdev"),
+                    os.path.join(build, "tests/devicelab/standin-game"),
+                    os.path.join(build, "tools/telemetry-replay/telemetry-replay")):
         if not os.access(program, os.X_OK):
             print(f"devicelab: {program} is not built", file=sys.stderr)
             return 2

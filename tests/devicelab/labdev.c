@@ -26,6 +26,8 @@ void lab_log_open(const char *path)
     logfile = fopen(path, "w");
     if (!logfile)
         die(path);
+    /* Where the log's clock starts on CLOCK_MONOTONIC, for lining it up with other programs'. */
+    note("clock monotonic_ns=%lld", started.tv_sec * 1000000000LL + started.tv_nsec);
 }
 
 long long lab_now_us(void)

@@ -1,7 +1,8 @@
 /* What every device lab emulator shares: its log and its control FIFO.
  *
  * The log: one line per event, "<ms> <what> key=value ... us=<µs>", ms and µs since
- * lab_log_open (CLOCK_MONOTONIC). note() may be called from any thread.
+ * lab_log_open (CLOCK_MONOTONIC), the first "clock monotonic_ns=" saying when that was. note()
+ * may be called from any thread.
  *
  * The control FIFO takes one command a line; which commands is each emulator's own.
  */
