@@ -39,7 +39,7 @@ std::unique_ptr<Listener> Listener::Open(const Source& source, std::optional<dou
 }
 
 Listener::Listener(const Source& source, std::optional<double> redline, std::unique_ptr<os::UdpSocket> socket)
-    : m_source(source), m_redline(redline), m_socket(std::move(socket))
+    : m_source(source), m_redline(redline), m_socket(std::move(socket)), m_port(m_socket->LocalPort())
 {
 }
 
@@ -92,7 +92,7 @@ std::string Listener::StatusText(std::uint64_t nowMs) const
 {
     if (const auto sample = Current(nowMs))
         return "RPM = " + std::to_string(sample->rpm) + ", " + FormatName(m_source.format);
-    return std::string("Waiting for ") + FormatName(m_source.format) + " on " + std::to_string(m_source.port);
+    return std::string("Waiting for ") + FormatName(m_source.format) + " on " + std::to_string(m_port);
 }
 
 std::string Listener::DroppedText() const

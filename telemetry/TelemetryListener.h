@@ -64,6 +64,8 @@ public:
     std::string DroppedText() const;
 
     const Source& GetSource() const { return m_source; }
+    // The port listened on: the source's, or the one the system chose for port 0.
+    std::uint16_t LocalPort() const { return m_port; }
 
 private:
     Listener(const Source& source, std::optional<double> redline, std::unique_ptr<os::UdpSocket> socket);
@@ -71,6 +73,7 @@ private:
     Source m_source;
     std::optional<double> m_redline;
     std::unique_ptr<os::UdpSocket> m_socket;
+    std::uint16_t m_port;
     std::optional<Reading> m_newest;
     std::uint64_t m_newestAtMs = 0;
     double m_highestRpm = 0;

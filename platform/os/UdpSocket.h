@@ -22,6 +22,9 @@ public:
     UdpSocket(const UdpSocket&) = delete;
     UdpSocket& operator=(const UdpSocket&) = delete;
 
+    // The port it listens on: the one asked for, or the one the system chose for port 0.
+    std::uint16_t LocalPort() const;
+
     struct Datagram {
         // The datagram's whole size, even when the buffer held less (where the system does not
         // say how much less, as on Windows, capacity + 1).

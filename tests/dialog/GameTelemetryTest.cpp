@@ -102,7 +102,7 @@ TEST_F(GameTelemetryTest, TheEngineFollowsTheGamesRevsAndIdlesWhenTheGameFallsSi
          [this](CEngineDlg& d) {
              // Seven rev steps take the level from 0 to 100, as a stick pushed fully forward would.
              EXPECT_EQ(d.EngineLevel(), 100);
-             EXPECT_EQ(d.Period(), 14285u);
+             EXPECT_EQ(d.Period(), 3000u);  // the mouse's curve
              EXPECT_GT(d.GaugeAngle(), 100);
              EXPECT_EQ(Status(d), "RPM = 7500, Codemasters");
              Send(CodemastersPacket(3750, 7500));  // half way
@@ -147,7 +147,7 @@ TEST_F(GameTelemetryTest, BadPacketsAreCountedAndLeaveTheEngineWhereTheGoodOnesP
              EXPECT_EQ(Status(d), "RPM = 7500, Codemasters");
          }});
     EXPECT_EQ(m_listener->Dropped().Total(), 4u);
-    EXPECT_EQ(m_listener->DroppedText(), "4 Codemasters packets were dropped: 1 too short, 1 of another game, 2 with an RPM out of range");
+    EXPECT_EQ(m_listener->DroppedText(), "4 Codemasters packets were dropped: 1 too short, 1 of another game, 2 with an RPM or a redline out of range");
 }
 
 }  // namespace

@@ -750,6 +750,8 @@ periods = [int(p) for p in sys.argv[1].split()]
 # Idle first, then down to the redline; up again after the gear change, down to the redline
 # again; back to 50 ms in the pause; the idle's 33 ms at the end.
 first = periods.index(3)
+while periods[first + 1] == 3:  # 99 % and 100 % are both 3 ms
+    first += 1
 assert periods[0] == 33, "idle first"
 after_shift = periods[first + 1:]
 assert after_shift and min(after_shift[:3]) >= 5, "the gear change"

@@ -73,7 +73,7 @@ def gear_of(fmt, data):
 
 # The standard sweep's good stretches, as tests/telemetry/sweep.txt says them at 60 a second:
 # (first ms, packets, from rpm, to rpm, gear).
-STANDARD = [(0, 120, 900, 900, 0), (2000, 180, 900, 7500, 1), (5000, 120, 5200, 7500, 2), (11000, 180, 900, 900, 0)]
+STANDARD = [(0, 120, 900, 900, 0), (2000, 180, 900, 7500, 1), (5000, 120, 5200, 7500, 2), (12000, 180, 900, 900, 0)]
 
 
 def standard_sweep(fmt):
@@ -100,8 +100,8 @@ def standard_sweep(fmt):
             problems.append("IsRaceOn is not 1")
         if not check(not problems, f"{fmt} packet {i}: {', '.join(problems)}"):
             return
-    # The pause: nothing for 4 s, longer than a reader's 2 s fallback.
-    check(got[420][0] - got[419][0] >= 4000, f"{fmt}: the pause is {got[420][0] - got[419][0]} ms")
+    # The pause: nothing for 5 s, longer than a reader's 2 s fallback.
+    check(got[420][0] - got[419][0] >= 5000, f"{fmt}: the pause is {got[420][0] - got[419][0]} ms")
 
 
 def bad_sweep(fmt):

@@ -111,6 +111,16 @@ UdpSocket::~UdpSocket()
     ::close(m_system->fd);
 }
 
+std::uint16_t UdpSocket::LocalPort() const
+{
+    sockaddr_storage at{};
+    socklen_t length = sizeof at;
+    if (::getsockname(m_system->fd, reinterpret_cast<sockaddr*>(&at), &length) != 0)
+        return 0;
+    return ntohs(at.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in*>(&at)->sin_port
+                                         : reinterpret_cast<const sockaddr_in6*>(&at)->sin6_port);
+}
+
 bool UdpSocket::Receive(std::uint8_t* buffer, std::size_t capacity, Datagram& datagram)
 {
     iovec data{buffer, capacity};

@@ -137,6 +137,16 @@ UdpSocket::~UdpSocket()
     ::closesocket(m_system->socket);
 }
 
+std::uint16_t UdpSocket::LocalPort() const
+{
+    sockaddr_storage at{};
+    int length = sizeof at;
+    if (::getsockname(m_system->socket, reinterpret_cast<sockaddr*>(&at), &length) != 0)
+        return 0;
+    return ntohs(at.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in*>(&at)->sin_port
+                                         : reinterpret_cast<const sockaddr_in6*>(&at)->sin6_port);
+}
+
 bool UdpSocket::Receive(std::uint8_t* buffer, std::size_t capacity, Datagram& datagram)
 {
     const int room = static_cast<int>(std::min<std::size_t>(capacity, 0x7fffffff));
