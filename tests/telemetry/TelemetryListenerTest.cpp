@@ -161,6 +161,26 @@ TEST_F(ListenerTest, TheTimeAPacketWaitedInTheSocketCounts)
 {
     if (!SystemStampsArrival())
         GTEST_SKIP() << "this system does not tell how long a datagram waited";
+    // Linux starts stamping datagrams a moment after the first socket of all asks for it (later
+    // still on a busy machine): a socket of the test's own holds the stamps on before the listener
+    // comes, once a datagram to it is seen to age.
+    std::string error;
+    bool inUse = false;
+    std::unique_ptr<os::UdpSocket> probe;
+    std::uint16_t probePort = 0;
+    for (int tries = 0; tries < 100 && !probe; ++tries)
+        probe = os::UdpSocket::Bind("127.0.0.1", probePort = NextPort(), error, inUse);
+    ASSERT_TRUE(probe) << error;
+    os::UdpSocket::Datagram probed;
+    for (int tries = 0; tries < 100 && probed.ageMs < 10; ++tries) {
+        ASSERT_TRUE(SendDatagram("127.0.0.1", probePort, {0}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::uint8_t byte = 0;
+        while (probe->Receive(&byte, 1, probed) && probed.ageMs < 10) {
+        }
+    }
+    ASSERT_GE(probed.ageMs, 10u) << "no datagram was ever stamped";
+
     const auto listener = Open(Format::OutGauge, 8000);
     ASSERT_TRUE(listener);
     ASSERT_TRUE(SendDatagram("127.0.0.1", m_port, OutGauge(4000)));
