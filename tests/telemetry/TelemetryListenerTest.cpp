@@ -31,6 +31,18 @@ protected:
         return static_cast<std::uint16_t>(20000 + next++ % 30000);
     }
 
+    // A socket of the test's own on a port of its own.
+    static std::unique_ptr<os::UdpSocket> BindAnyPort(std::uint16_t& port)
+    {
+        std::string error;
+        bool inUse = false;
+        for (int tries = 0; tries < 100; ++tries)
+            if (auto socket = os::UdpSocket::Bind("127.0.0.1", port = NextPort(), error, inUse))
+                return socket;
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
+
     std::unique_ptr<Listener> Open(Format format, std::optional<double> redline = {},
                                    const std::string& address = "127.0.0.1")
     {
@@ -161,6 +173,22 @@ TEST_F(ListenerTest, TheTimeAPacketWaitedInTheSocketCounts)
 {
     if (!SystemStampsArrival())
         GTEST_SKIP() << "this system does not tell how long a datagram waited";
+    // Linux starts stamping datagrams a moment after the first socket of all asks for it (later
+    // still on a busy machine): a socket of the test's own holds the stamps on before the listener
+    // comes, once a datagram to it is seen to age.
+    std::uint16_t probePort = 0;
+    const auto probe = BindAnyPort(probePort);
+    ASSERT_TRUE(probe);
+    os::UdpSocket::Datagram probed;
+    for (int tries = 0; tries < 100 && probed.ageMs < 10; ++tries) {
+        ASSERT_TRUE(SendDatagram("127.0.0.1", probePort, {0}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::uint8_t byte = 0;
+        while (probe->Receive(&byte, 1, probed) && probed.ageMs < 10) {
+        }
+    }
+    ASSERT_GE(probed.ageMs, 10u) << "no datagram was ever stamped";
+
     const auto listener = Open(Format::OutGauge, 8000);
     ASSERT_TRUE(listener);
     ASSERT_TRUE(SendDatagram("127.0.0.1", m_port, OutGauge(4000)));
@@ -180,14 +208,11 @@ TEST_F(ListenerTest, TheTimeAPacketWaitedInTheSocketCounts)
 
 TEST_F(ListenerTest, APortThatCannotBeHadFailsWithTheSystemsReason)
 {
-    std::string error;
-    bool inUse = false;
-    std::unique_ptr<os::UdpSocket> taken;
     std::uint16_t port = 0;
-    for (int tries = 0; tries < 100 && !taken; ++tries)
-        taken = os::UdpSocket::Bind("127.0.0.1", port = NextPort(), error, inUse);
-    ASSERT_TRUE(taken) << error;
+    const auto taken = BindAnyPort(port);
+    ASSERT_TRUE(taken);
 
+    std::string error;
     EXPECT_FALSE(Listener::Open({Format::OutGauge, "127.0.0.1", port}, {}, error));
     const std::string start = "cannot listen for OutGauge on 127.0.0.1:" + std::to_string(port) + ": ";
     const std::string hint = " (is another program listening there?)";

@@ -89,7 +89,8 @@ std::unique_ptr<UdpSocket> UdpSocket::Bind(const std::string& address, std::uint
         return nullptr;
     }
     // No SO_REUSEADDR: a port another program listens on must fail here rather than share the
-    // game's packets with it. Without stamps every datagram's age reads 0, which is no reason to fail.
+    // game's packets with it. Without stamps every datagram's age reads 0, which is no reason to fail;
+    // nor is it that Linux begins stamping only a moment after the first socket of all asks for it.
     const int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&at), length) != 0) {
