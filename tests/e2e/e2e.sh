@@ -775,7 +775,7 @@ PYTHON
     sleep 0.3
     key "$main" Escape
     [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit") after bad packets"
-    expected=$(sed -n 's/^# zorbo says: //p' "$source/tests/telemetry/bad.txt")
+    expected=$(sed -n 's/^# zorbo says at the end: //p' "$source/tests/telemetry/bad.txt")
     [ "$(cat "$work/stderr")" = "zorbo: $expected" ] || fail "after bad packets zorbo said \"$(cat "$work/stderr")\", not \"zorbo: $expected\""
     ;;
 *) fail "unknown case" ;;
