@@ -1,5 +1,6 @@
 #include "os/UdpSocket.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -60,8 +61,20 @@ socklen_t SocketAddress(const std::string& address, std::uint16_t port, sockaddr
 
 }  // namespace
 
+// Datagrams are taken from the kernel a batch at a time, so that a game sending hundreds a second
+// costs one system call a read rather than one a datagram.
+constexpr unsigned kBatch = 32;
+constexpr std::size_t kBatchBytes = 2048;
+
 struct UdpSocket::System {
     int fd = -1;
+    std::uint8_t data[kBatch][kBatchBytes];
+    alignas(cmsghdr) char control[kBatch][CMSG_SPACE(sizeof(timespec)) * 2];
+    iovec vectors[kBatch];
+    mmsghdr messages[kBatch];
+    unsigned count = 0;  // datagrams in the batch
+    unsigned next = 0;   // the next one to hand out
+    bool emptied = false;  // the last batch was not full: the kernel had no more then
 };
 
 int UdpSocket::AddressVersion(const std::string& address)
@@ -124,24 +137,38 @@ std::uint16_t UdpSocket::LocalPort() const
 
 bool UdpSocket::Receive(std::uint8_t* buffer, std::size_t capacity, Datagram& datagram)
 {
-    iovec data{buffer, capacity};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec)) * 2];
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    for (;;) {
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        // MSG_TRUNC: the datagram's whole length, whatever of it fitted.
-        const ssize_t got = ::recvmsg(m_system->fd, &message, MSG_TRUNC);
-        if (got >= 0) {
-            datagram.size = static_cast<std::size_t>(got);
-            datagram.ageMs = AgeMs(message);
-            return true;
-        }
-        if (errno != EINTR)
+    System& batch = *m_system;
+    if (batch.next == batch.count) {
+        // A batch that was not full emptied the kernel's queue: that is the answer to this call,
+        // and the next one asks again.
+        if (batch.emptied) {
+            batch.emptied = false;
             return false;
+        }
+        for (unsigned i = 0; i < kBatch; ++i) {
+            batch.vectors[i] = {batch.data[i], kBatchBytes};
+            batch.messages[i] = {};
+            batch.messages[i].msg_hdr.msg_iov = &batch.vectors[i];
+            batch.messages[i].msg_hdr.msg_iovlen = 1;
+            batch.messages[i].msg_hdr.msg_control = batch.control[i];
+            batch.messages[i].msg_hdr.msg_controllen = sizeof batch.control[i];
+        }
+        int got;
+        do {
+            // MSG_TRUNC: each datagram's whole length, whatever of it fitted.
+            got = ::recvmmsg(batch.fd, batch.messages, kBatch, MSG_DONTWAIT | MSG_TRUNC, nullptr);
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0)
+            return false;
+        batch.count = static_cast<unsigned>(got);
+        batch.next = 0;
+        batch.emptied = batch.count < kBatch;
     }
+    mmsghdr& message = batch.messages[batch.next++];
+    datagram.size = message.msg_len;
+    datagram.ageMs = AgeMs(message.msg_hdr);
+    std::memcpy(buffer, batch.data[batch.next - 1], std::min<std::size_t>({capacity, message.msg_len, kBatchBytes}));
+    return true;
 }
 
 }  // namespace os
