@@ -102,8 +102,8 @@ def drop_faults(record):
             out_of_range += not 0 <= rpm <= 100000
     total = short + other + out_of_range
     said = [line for line in check.read(os.path.join(record, "stderr")).splitlines() if "dropped" in line]
-    want = [f"zorbo: {total} Codemasters packets were dropped:", f"{short} too short", f"{other} ",
-            f"{out_of_range} with an RPM out of range"]
+    want = [f"zorbo: {total} Codemasters packets were dropped:", f"{short} too short", f"{other} of another game",
+            f"{out_of_range} with an RPM"]
     if len(said) != 1 or not said[0].startswith(want[0]) or not all(w in said[0] for w in want[1:]):
         return [f"standard error does not count the {total} dropped packets ({short} too short, {other} of "
                 f"another game, {out_of_range} out of range) in one line: {said}"]
@@ -188,9 +188,21 @@ def follow_faults(record, tl, events, offset_ms):
         before = [t for t, _ in packets if t <= ms]
         if before and ms - before[-1] < SILENCE_MS:
             ages.append(ms - before[-1])
-    figure = (f"packet to the traced change that took it up: median {median(ages):.0f} ms, max {max(ages):.0f} ms "
-              f"over {len(ages)} changes; first packet to the first change {taken[0][0] - first:.0f} ms"
-              if ages and taken else "no traced change while the game sent")
+    # And how long each packet that moved the revs waited for the next traced change (a rev step
+    # every 110 ms; a rise of one level is not taken).
+    waits = []
+    for (t, rpm), (_, previous) in zip(packets, [(None, None)] + packets):
+        later = next((ms for ms, _ in changes if ms >= t), None)
+        if rpm != previous and later is not None and later - t < SILENCE_MS:
+            waits.append(later - t)
+    if not ages or not waits or not taken:
+        return faults, "no traced change while the game sent"
+    waits.sort()
+    figure = (f"each packet that moved the revs to the next traced change: median {median(waits):.0f} ms, "
+              f"90th percentile {waits[9 * len(waits) // 10]:.0f} ms, max {waits[-1]:.0f} ms over {len(waits)} "
+              f"packets; the newest packet's age at each traced change: median {median(ages):.0f} ms, "
+              f"max {max(ages):.0f} ms over {len(ages)} changes; first packet to the first change "
+              f"{taken[0][0] - first:.0f} ms")
     return faults, figure
 
 

@@ -62,6 +62,7 @@ game_beside_zorbo() {   # TITLE: Zorbo's window title
     wait_exit
     sleep 1.5
     game_mark game-end
+    sleep 0.3   # the landmark reaches the log through the device's FIFO: before the game's stop
     kill -TERM "$game"
     wait "$game"
     echo $? >"$dir/game.exit"
