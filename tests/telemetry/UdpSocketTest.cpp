@@ -35,8 +35,9 @@ TEST(UdpSocket, EveryWaitingDatagramIsReadOnceInOrderWithItsWholeSize)
     for (int tries = 0; tries < 1000 && read.size() < sizes.size(); ++tries) {
         while (socket->Receive(buffer, sizeof buffer, datagram)) {
             read.push_back(datagram.size);
-            if (datagram.size <= sizeof buffer)
+            if (datagram.size <= sizeof buffer) {
                 ASSERT_EQ(buffer[0], std::uint8_t(datagram.size)) << "datagram " << read.size();
+            }
         }
     }
     // Windows tells only that the last one was larger than the buffer.
