@@ -4,7 +4,9 @@
 # engine (the trace shows the periods falling as the throttle is pushed), the running dialog is,
 # pixel for pixel, the Linux program's in the same state, so is the About box that Alt+Space's
 # system menu opens, and Esc ends it with code 0. Closing the window (Alt+F4) ends it with 0 too,
-# the engine's effect destroyed and the device released.
+# the engine's effect destroyed and the device released. A game's telemetry, played by the Linux
+# build's telemetry-replay, drives zorbo.exe's engine as it drives the Linux program's, and a port
+# another program holds is one line and code 2.
 #   e2e.sh LINUX_ZORBO WINDOWS_ZORBO OUT_DIR      (WINEPREFIX from the environment)
 set -euo pipefail
 linux=$1 windows=$2 out=$3
@@ -19,7 +21,7 @@ fail() {
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 # Options that print: the same text and exit code on both systems.
-for options in --version --help -h --bogus "--version extra"; do
+for options in --version --help -h --bogus "--version extra" "--telemetry bogus" "--redline 7000"; do
     # shellcheck disable=SC2086
     { "$linux" $options >"$work/linux.out" 2>&1; echo "exit $?" >>"$work/linux.out"; } || true
     # shellcheck disable=SC2086
@@ -104,3 +106,38 @@ for _ in $(seq 150); do [ -s "$work/close.exit" ] && break; sleep 0.1; done
 tail -n 3 "$work/close.trace" | sed 's/^[0-9]* //' | tr '\n' '|' | grep -qx 'destroy effect="Engine"|close|release|' ||
     fail "after Alt+F4 the trace ends $(tail -n 3 "$work/close.trace" | tr '\n' '|')"
 echo "zorbo.exe: Alt+F4 closes the window and ends it with 0, the device released"
+
+# A game's telemetry: the standard sweep (idle, a pull to the redline, a gear change, a pull, a
+# pause, idle) sent to zorbo.exe's port; the engine follows it to the redline's 3 ms, falls back to
+# the silence's 50 ms in the pause and ends at the idle's 33 ms, as on Linux.
+replay=$(dirname "$linux")/../tools/telemetry-replay/telemetry-replay
+sweep=$(dirname "$0")/../../telemetry/sweep.txt
+"$replay" record codemasters "$sweep" "$work/sweep.rec" >/dev/null || fail "telemetry-replay could not record the sweep"
+port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+( { code=0; env TVX_DEVICE=sim:mouse TVX_TRACE="$work/game.trace" wine "$windows" --telemetry "codemasters:$port" \
+        >"$work/game.out" 2>"$work/game.err" || code=$?; echo $code >"$work/game.exit"; } ) &
+main=$(window "$title")
+focus "$main"
+xdotool key alt+i
+sleep 0.5
+"$replay" play "$work/sweep.rec" "$port" >/dev/null || fail "telemetry-replay could not play the sweep"
+sleep 0.5
+focus "$main"
+xdotool key Escape
+for _ in $(seq 150); do [ -s "$work/game.exit" ] && break; sleep 0.1; done
+[ "$(cat "$work/game.exit" 2>/dev/null)" = 0 ] || fail "zorbo.exe --telemetry ended with \"$(cat "$work/game.exit" 2>/dev/null)\""
+swept=" $(periods "$work/game.trace")"
+[[ $swept == " 33 "* && $swept == *" 3 "*" 50 "* && $swept == *" 33 " ]] ||
+    fail "zorbo.exe's periods did not follow the sweep:$swept"
+echo "zorbo.exe --telemetry: the periods follow the game's sweep:$swept"
+
+# The port held by another program.
+python3 -c "import socket, time; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(('127.0.0.1', $port)); time.sleep(20)" &
+holder=$!
+sleep 0.5
+code=0
+wine "$windows" --telemetry "forza:$port" >"$work/taken.out" 2>"$work/taken.err" || code=$?
+kill "$holder"
+tr -d '\r' <"$work/taken.err" | grep -qx "zorbo: cannot listen for Forza on 127.0.0.1:$port: Address already in use (is another program listening there?)" &&
+    [ "$code" = 2 ] || fail "a port in use gave zorbo.exe code $code and said $(cat "$work/taken.err")"
+echo "zorbo.exe --telemetry: a port in use is one line and code 2"
