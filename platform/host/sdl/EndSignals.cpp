@@ -32,6 +32,10 @@ void EndSignals::Install()
         return;
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         g_pipe[0] = g_pipe[1] = -1;
+    // An X server that goes away while a request is being written would end the program by
+    // SIGPIPE before its loss is noticed; ignored, the write fails and the lost display is said
+    // and the device released as on any other loss.
+    ::signal(SIGPIPE, SIG_IGN);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction old {};
         if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
