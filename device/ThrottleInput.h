@@ -65,15 +65,8 @@ public:
                 return;
             dlg.m_nThrottle = device::MouseThrottle(point.y, height);
         } else {
-            if (!dlg.m_pDevice || !dlg.m_pDevice->GetDirectInputDevice())
+            if (!dlg.m_pDevice || !dlg.m_pDevice->GetDirectInputDevice() || FAILED(ReadJoystick(dlg)))
                 return;
-            dlg.m_pDevice->GetDirectInputDevice()->Poll();
-            HRESULT hr = dlg.m_pDevice->GetDirectInputDevice()->GetDeviceState(sizeof(DIJOYSTATE), &dlg.m_joyState);
-            if (FAILED(hr)) {
-                if (hr == DIERR_INPUTLOST)
-                    dlg.SetDlgItemText(IDC_STATUS, "ERROR: Device connection lost.");
-                return;
-            }
             dlg.m_nThrottle = device::JoystickThrottle(dlg.m_joyState.lY);
         }
         char text[32];
@@ -91,15 +84,21 @@ private:
         game.Drain(now);
         const std::optional<telemetry::Listener::Sample> sample = game.Current(now);
         dlg.m_nThrottle = sample ? sample->throttle : 0;
-        if (dlg.m_nDeviceKind != 2 && dlg.m_pDevice && dlg.m_pDevice->GetDirectInputDevice()) {
-            dlg.m_pDevice->GetDirectInputDevice()->Poll();
-            if (dlg.m_pDevice->GetDirectInputDevice()->GetDeviceState(sizeof(DIJOYSTATE), &dlg.m_joyState) ==
-                DIERR_INPUTLOST) {
-                dlg.SetDlgItemText(IDC_STATUS, "ERROR: Device connection lost.");
-                return;
-            }
-        }
+        if (dlg.m_nDeviceKind != 2 && dlg.m_pDevice && dlg.m_pDevice->GetDirectInputDevice() &&
+            ReadJoystick(dlg) == DIERR_INPUTLOST)
+            return;
         dlg.SetDlgItemText(IDC_STATUS, game.StatusText(now).c_str());
+    }
+
+    // Polls the joystick and reads its state into m_joyState; a lost connection is said in the
+    // status line. The device's answer, for the caller to judge.
+    static HRESULT ReadJoystick(Dlg& dlg)
+    {
+        dlg.m_pDevice->GetDirectInputDevice()->Poll();
+        const HRESULT hr = dlg.m_pDevice->GetDirectInputDevice()->GetDeviceState(sizeof(DIJOYSTATE), &dlg.m_joyState);
+        if (hr == DIERR_INPUTLOST)
+            dlg.SetDlgItemText(IDC_STATUS, "ERROR: Device connection lost.");
+        return hr;
     }
 
     // The device chose its name: escape sequences and broken UTF-8 in it must not reach the

@@ -7,16 +7,12 @@
 #include "support/LibraryFixture.h"
 #include "telemetry/TelemetryListener.h"
 
+#include "PacketBytes.h"
+#include "UdpSender.h"
+
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <deque>
 #include <functional>
 #include <string>
@@ -24,19 +20,10 @@
 
 namespace {
 
-// A Codemasters packet (extradata=3): 66 floats, the revs and the redline in tens of rpm.
+// A Codemasters packet (extradata=3), whose revs and redline are in tens of rpm.
 std::vector<std::uint8_t> CodemastersPacket(float rpm, float redline)
 {
-    std::vector<std::uint8_t> packet(264);
-    const auto put = [&](std::size_t index, float value) {
-        const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
-        for (int byte = 0; byte < 4; ++byte)
-            packet[index * 4 + byte] = static_cast<std::uint8_t>(bits >> (8 * byte));
-    };
-    put(37, rpm / 10);
-    put(63, redline / 10);
-    put(64, 90);
-    return packet;
+    return telemetry_test::Codemasters(rpm / 10, redline / 10);
 }
 
 class GameTelemetryTest : public LibraryFixture {
@@ -47,21 +34,12 @@ protected:
         m_listener = telemetry::Listener::Open({telemetry::Format::Codemasters, "127.0.0.1", 0}, std::nullopt, error);
         EXPECT_NE(m_listener, nullptr) << error;
         device::UseTelemetry(m_listener.get());
-        m_to.sin_family = AF_INET;
-        m_to.sin_port = htons(m_listener->LocalPort());
-        m_to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     }
-    ~GameTelemetryTest() override
-    {
-        device::UseTelemetry(nullptr);
-        ::close(m_game);
-    }
+    ~GameTelemetryTest() override { device::UseTelemetry(nullptr); }
 
     void Send(const std::vector<std::uint8_t>& packet)
     {
-        ASSERT_EQ(::sendto(m_game, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&m_to),
-                           sizeof m_to),
-                  static_cast<ssize_t>(packet.size()));
+        ASSERT_TRUE(telemetry_test::SendDatagram("127.0.0.1", m_listener->LocalPort(), packet));
     }
 
     // Runs the application; each step runs when the program waits, with the main dialog at hand.
@@ -82,8 +60,6 @@ protected:
     static std::string Status(CEngineDlg& d) { return d.GetDlgItem(IDC_STATUS)->GetWindowText(); }
 
     std::unique_ptr<telemetry::Listener> m_listener;
-    int m_game = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in m_to{};
 };
 
 TEST_F(GameTelemetryTest, TheEngineFollowsTheGamesRevsAndIdlesWhenTheGameFallsSilent)
