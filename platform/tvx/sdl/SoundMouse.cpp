@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -45,10 +46,19 @@ constexpr auto kMaxHold = std::chrono::milliseconds(500);
 
 void SayNoSound(const std::string& why)
 {
-    Report("no sound: " + why + "; the engine runs silently");
+    Report(NoSoundMessage(why));
 }
 
 }  // namespace
+
+std::string NoSoundMessage(std::string why)
+{
+    // On Windows SDL's reason ends in the system's own sentence, full stop and line break
+    // included (FormatMessage's), which would stand before the "; ".
+    while (!why.empty() && (why.back() == '.' || std::isspace(static_cast<unsigned char>(why.back()))))
+        why.pop_back();
+    return "no sound: " + why + "; the engine runs silently";
+}
 
 SoundMouse::SoundMouse(std::function<void()> beforeTrying)
     : m_synth(kSampleRate), m_beforeTrying(std::move(beforeTrying))

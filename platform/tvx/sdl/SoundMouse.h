@@ -93,6 +93,9 @@ private:
     SDL_Thread* m_trying = nullptr;
 };
 
+// The line said when there is no sound, `why` being SDL's reason.
+std::string NoSoundMessage(std::string why);
+
 // A DeviceFactory that always opens the sound mouse, silent if need be.
 std::unique_ptr<DeviceBackend> OpenSoundMouse(std::string& why);
 
