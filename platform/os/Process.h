@@ -18,4 +18,8 @@ void UnsetEnvironment(const std::string& name);
 // This process's number.
 unsigned long ProcessId();
 
+// The system this build runs on, for the few texts that speak of its ways (--help).
+enum class System { Linux, Windows };
+extern const System kThisSystem;
+
 }  // namespace os

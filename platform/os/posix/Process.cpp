@@ -36,4 +36,6 @@ unsigned long ProcessId()
     return static_cast<unsigned long>(::getpid());
 }
 
+const System kThisSystem = System::Linux;
+
 }  // namespace os

@@ -43,4 +43,6 @@ unsigned long ProcessId()
     return GetCurrentProcessId();
 }
 
+const System kThisSystem = System::Windows;
+
 }  // namespace os
