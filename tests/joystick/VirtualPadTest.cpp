@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -61,6 +62,12 @@ protected:
     // also keeps SDL from stopping the motors itself when the device closes its own.
     void Plug(bool rumbles = true, const char* name = kPadName, Uint16 axes = 2)
     {
+        Attach(m_pad, motors, rumbles, name, axes);
+    }
+
+    static void Attach(SDL_Joystick*& pad, std::vector<Motors>& record, bool rumbles = true,
+                       const char* name = kPadName, Uint16 axes = 2)
+    {
         SDL_VirtualJoystickDesc desc{};
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
         desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
@@ -70,30 +77,31 @@ protected:
         desc.vendor_id = 0x1234;
         desc.product_id = axes == 2 ? 0x5678 : 0x5679;  // SDL keeps the first mapping it made for a product
         desc.name = name;
-        desc.userdata = &motors;
+        desc.userdata = &record;
         desc.Rumble = rumbles ? RecordRumble : nullptr;
         int index = SDL_JoystickAttachVirtualEx(&desc);
         ASSERT_GE(index, 0) << SDL_GetError();
-        m_pad = SDL_JoystickOpen(index);
-        ASSERT_NE(m_pad, nullptr) << SDL_GetError();
+        pad = SDL_JoystickOpen(index);
+        ASSERT_NE(pad, nullptr) << SDL_GetError();
     }
 
-    void Unplug()
+    void Unplug() { Detach(m_pad); }
+
+    static void Detach(SDL_Joystick*& pad)
     {
-        SDL_JoystickID id = SDL_JoystickInstanceID(m_pad);
-        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-            if (SDL_JoystickGetDeviceInstanceID(i) == id) {
-                ASSERT_EQ(SDL_JoystickDetachVirtual(i), 0) << SDL_GetError();
-            }
+        if (const int index = IndexOf(pad); index >= 0) {
+            ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
         }
-        SDL_JoystickClose(m_pad);
-        m_pad = nullptr;
+        SDL_JoystickClose(pad);
+        pad = nullptr;
     }
 
-    int PadIndex() const
+    int PadIndex() const { return IndexOf(m_pad); }
+
+    static int IndexOf(SDL_Joystick* pad)
     {
         for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-            if (SDL_JoystickGetDeviceInstanceID(i) == SDL_JoystickInstanceID(m_pad))
+            if (SDL_JoystickGetDeviceInstanceID(i) == SDL_JoystickInstanceID(pad))
                 return i;
         }
         return -1;
@@ -381,25 +389,34 @@ TEST_F(VirtualPadTest, AFinitePlayEndsOnItsOwn)
     EXPECT_THAT(motors, ElementsAre(M(RumbleFor(shortBuzz)), Motors{0, 0}));
 }
 
-// On SDL's own clock: a rumble lasts a second unless renewed, and Poll renews it.
+// On SDL's own clock a rumble lasts kRumbleMs unless renewed, and Poll renews it. A second pad,
+// started just after and never polled, shows when that time has passed: SDL stops it, while the
+// polled one has rumbled on all along.
 TEST_F(VirtualPadTest, PollingKeepsTheRumbleGoingAndItStopsWithoutIt)
 {
+    std::vector<Motors> leftMotors;
+    SDL_Joystick* leftPad = nullptr;
+    Attach(leftPad, leftMotors);
     std::string why;
-    std::unique_ptr<DeviceBackend> pad = OpenJoystickDevice(PadIndex(), std::nullopt, why);
-    ASSERT_NE(pad, nullptr) << why;
-    std::optional<EffectHandle> engine = pad->CreateEffect(Engine(5000, 50000), why);
-    ASSERT_TRUE(engine && pad->StartEffect(*engine, kUntilStopped, why)) << why;
-    const Uint64 start = SDL_GetTicks64();
-    while (SDL_GetTicks64() - start < 1300) {
-        pad->DirectInputDevice()->Poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(110));
+    std::unique_ptr<DeviceBackend> polled = OpenJoystickDevice(PadIndex(), std::nullopt, why);
+    std::unique_ptr<DeviceBackend> left = OpenJoystickDevice(IndexOf(leftPad), std::nullopt, why);
+    ASSERT_TRUE(polled && left) << why;
+    for (DeviceBackend* pad : {polled.get(), left.get()}) {
+        std::optional<EffectHandle> engine = pad->CreateEffect(Engine(5000, 50000), why);
+        ASSERT_TRUE(engine && pad->StartEffect(*engine, kUntilStopped, why)) << why;
     }
-    EXPECT_THAT(motors, ::testing::Each(M(RumbleFor(Engine(5000, 50000)))));
-
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    SDL_JoystickUpdate();
-    ASSERT_FALSE(motors.empty());
-    EXPECT_EQ(motors.back(), (Motors{0, 0}));
+    const Motors running = M(RumbleFor(Engine(5000, 50000)));
+    ASSERT_EQ(leftMotors, std::vector<Motors>{running});
+    // Polled as the program's ticks do, until SDL stops the pad left alone (or half a minute).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (leftMotors.back() == running && std::chrono::steady_clock::now() < deadline) {
+        polled->DirectInputDevice()->Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(leftMotors.back(), (Motors{0, 0}));
+    EXPECT_THAT(motors, ::testing::Each(running));
+    left.reset();
+    Detach(leftPad);
 }
 
 TEST_F(VirtualPadTest, UnpluggedAndBackResumesSamplingAndRumble)

@@ -1,6 +1,6 @@
 // The constant-force stream on a device that records its calls: what every system's constant-force
 // device sends, in which order and on which thread it is reported. Real time: the stream runs at
-// its own pace.
+// its own pace, and the tests wait for the calls they need.
 
 #include "tvx/Library.h"
 #include "tvx/synth/ConstantStream.h"
@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 using ::testing::ElementsAre;
@@ -57,15 +57,14 @@ public:
     }
     long Count(const std::string& what) const
     {
-        const std::vector<std::string> names = Names();
-        return std::count(names.begin(), names.end(), what);
+        std::lock_guard lock(m_callsLock);
+        return CountLocked(what);
     }
-    // Waits, for a second at most, until `what` has been called `times` times.
+    // Waits until `what` has been called `times` times; false only if that takes half a minute.
     bool WaitFor(const std::string& what, long times = 1) const
     {
-        for (int i = 0; i < 200 && Count(what) < times; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return Count(what) >= times;
+        std::unique_lock lock(m_callsLock);
+        return m_called.wait_for(lock, std::chrono::seconds(30), [&] { return CountLocked(what) >= times; });
     }
 
     // Under the stream's device lock: set by the test only while the stream does not play.
@@ -109,11 +108,19 @@ private:
 
     void Record(const std::string& what, std::int16_t level = 0)
     {
-        std::lock_guard lock(m_callsLock);
-        m_calls.push_back({what, level, Steady::now()});
+        {
+            std::lock_guard lock(m_callsLock);
+            m_calls.push_back({what, level, Steady::now()});
+        }
+        m_called.notify_all();
+    }
+    long CountLocked(const std::string& what) const
+    {
+        return std::count_if(m_calls.begin(), m_calls.end(), [&](const Call& call) { return call.what == what; });
     }
 
     mutable std::mutex m_callsLock;
+    mutable std::condition_variable m_called;
     std::vector<Call> m_calls;
 };
 
@@ -135,7 +142,7 @@ protected:
         std::string error;
         std::optional<EffectHandle> effect = stream.CreateEffect(Engine(), error);
         EXPECT_TRUE(effect && stream.StartEffect(*effect, kUntilStopped, error)) << error;
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        EXPECT_TRUE(stream.WaitFor("level", 3)) << "the stream sends no levels";
         return effect.value_or(0);
     }
 
@@ -206,12 +213,11 @@ TEST_F(ConstantStreamTest, AFailingDeviceIsReportedOnceFromTheProgramsThreadUnle
             std::string error;
             const std::optional<EffectHandle> engine = failing.CreateEffect(Engine(), error);
             ASSERT_TRUE(engine && failing.StartEffect(*engine, kUntilStopped, error));
-            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            ASSERT_TRUE(failing.WaitFor("level", 3)) << "tried again at every tick";
             EXPECT_THAT(messages, IsEmpty()) << "nothing is said on the update thread";
             failing.Poll();
             failing.Poll();
             EXPECT_EQ(messages, c.reported) << "unplugged: " << c.gone;
-            EXPECT_GT(failing.Count("level"), 2) << "tried again at every tick";
         }
     }
 }
