@@ -95,6 +95,72 @@ TEST(ZorboIcon, EverySizeShowsTheGreenRangeAndTheRedZone)
     }
 }
 
+// Where a part of the drawing lies, as fractions of the image's size: the mean of its pixels'
+// centres, and how many there are.
+struct Part {
+    double x = 0, y = 0;
+    int pixels = 0;
+};
+
+Part PartOf(const PalettedImage& image, bool (*in)(std::uint32_t colour))
+{
+    Part part;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (!TransparentAt(image, x, y) && in(ColourAt(image, x, y))) {
+                part.x += x + 0.5;
+                part.y += y + 0.5;
+                ++part.pixels;
+            }
+    if (part.pixels > 0) {
+        part.x /= static_cast<double>(part.pixels) * image.width;
+        part.y /= static_cast<double>(part.pixels) * image.height;
+    }
+    return part;
+}
+
+bool Green(std::uint32_t c) { return c == kGreen; }
+bool LitRed(std::uint32_t c) { return c == kRed; }
+bool DimRed(std::uint32_t c) { return c == 0x990000; }
+bool Needle(std::uint32_t c) { return c == 0xFFFFFF; }
+bool Shake(std::uint32_t c) { return c == 0xFF9900; }
+bool Metal(std::uint32_t c) { return c != 0 && c != 0xFFFFFF && c >> 16 == (c & 0xFF) && c >> 16 == ((c >> 8) & 0xFF); }
+
+// Each size is placed by hand; every size must still be the same picture: a gauge whose needle
+// has swept from the green range on the left into the red zone on the right, over a finned
+// cylinder shaking at both sides.
+TEST(ZorboIcon, EverySizeIsTheSameDrawingWithEachPartInItsPlace)
+{
+    const struct {
+        const char* name;
+        bool (*in)(std::uint32_t);
+    } parts[] = {{"green range", Green}, {"lit red zone", LitRed}, {"dim red zone", DimRed},
+                 {"needle and hub", Needle}, {"shake marks", Shake}, {"cylinder", Metal}};
+    const auto& images = ZorboIconImages();
+    const PalettedImage& largest = images.back();
+    for (const auto& image : images) {
+        SCOPED_TRACE(image.width);
+        for (const auto& p : parts) {
+            const Part here = PartOf(image, p.in);
+            const Part there = PartOf(largest, p.in);
+            ASSERT_GT(here.pixels, image.width * image.height / 200) << p.name << " is missing";
+            EXPECT_NEAR(here.x, there.x, 0.06) << p.name << " across, against the largest";
+            EXPECT_NEAR(here.y, there.y, 0.06) << p.name << " down, against the largest";
+        }
+        const Part green = PartOf(image, Green), lit = PartOf(image, LitRed), dim = PartOf(image, DimRed);
+        const Part needle = PartOf(image, Needle), shake = PartOf(image, Shake), metal = PartOf(image, Metal);
+        EXPECT_LT(green.x, 0.5) << "idle is on the left";
+        EXPECT_GT(lit.x, 0.5) << "the red zone is on the right";
+        EXPECT_GT(dim.x, lit.x) << "the needle has swept into the red zone, not past its end";
+        EXPECT_GT(needle.x, 0.5) << "the needle points into the red";
+        for (const Part& gauge : {green, lit, dim})
+            EXPECT_LT(gauge.y, 0.5) << "the gauge stands on the top half";
+        EXPECT_GT(metal.y, 0.5) << "the cylinder is under it";
+        EXPECT_NEAR(metal.x, 0.5, 0.02) << "centred";
+        EXPECT_NEAR(shake.x, 0.5, 0.02) << "on both sides alike";
+    }
+}
+
 TEST(ZorboIcon, EveryCallGivesTheSameImages)
 {
     const std::vector<PalettedImage> first = ZorboIconImages();
@@ -143,7 +209,8 @@ TEST(ZorboIcon, ToIconOfAHandMadeImage)
     EXPECT_EQ(icon.argb, (std::vector<std::uint32_t>{0xFF123456u, 0u}));
 }
 
-// For people to judge: every size ×8 on a light and on a dark backdrop, then at 1:1.
+// For people to look at (the tests above judge the images): every size ×8 on a light and on a
+// dark backdrop, then at 1:1.
 TEST(ZorboIcon, WritesAPictureOfAllSizes)
 {
     constexpr int kScale = 8, kGap = 16;
