@@ -7,6 +7,8 @@ one-line errors; and play delivering a recording to a UDP socket on time.
 
 import math
 import os
+import resource
+import signal
 import socket
 import struct
 import subprocess
@@ -24,8 +26,8 @@ def check(ok, what):
     return ok
 
 
-def run(*args):
-    return subprocess.run([TOOL, *args], capture_output=True, text=True, timeout=30)
+def run(*args, **kw):
+    return subprocess.run([TOOL, *args], capture_output=True, text=True, timeout=30, **kw)
 
 
 def record(fmt, sweep_path):
@@ -154,6 +156,58 @@ def errors():
               f"{' '.join(args[:2])}...: exit {done.returncode}, said {lines}, not one line with {said!r}")
 
 
+def replace_recording():
+    """record replaces an old recording only when the new one is written whole: a write that fails
+    part way (here at a file size limit) leaves the old one as it was, and no file beside it."""
+    folder = tempfile.mkdtemp(dir=WORK)
+    out = os.path.join(folder, "sweep.rec")
+    old = "format outgauge\n0 00  # the old recording\n"
+    with open(out, "w") as f:
+        f.write(old)
+
+    def small_files():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # a write past the limit fails rather than kills
+        resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+
+    done = run("record", "forza", os.path.join(HERE, "sweep.txt"), out, preexec_fn=small_files)
+    lines = done.stderr.splitlines()
+    check(done.returncode == 2 and len(lines) == 1 and "cannot write" in lines[0],
+          f"record past the size limit: exit {done.returncode}, said {lines}")
+    check(open(out).read() == old, "a record that failed changed the old recording")
+    check(os.listdir(folder) == ["sweep.rec"], f"a record that failed left {sorted(os.listdir(folder))}")
+
+    done = run("record", "forza", os.path.join(HERE, "sweep.txt"), out)
+    check(done.returncode == 0 and packets(out)[0] == "forza" and len(packets(out)[1]) == 600,
+          f"record over an old recording: exit {done.returncode}, {done.stderr.strip()}")
+    check(os.listdir(folder) == ["sweep.rec"], f"a record left {sorted(os.listdir(folder))}")
+
+
+def too_far_ahead():
+    """A packet due centuries after the start (or at a speed that puts it there) is refused before
+    anything is sent, rather than sent at once by a schedule that overflowed."""
+    recording = os.path.join(WORK, "centuries.rec")
+    packet = "00" * 92
+    with open(recording, "w") as f:
+        f.write(f"format outgauge\n0 {packet}\n1e13 {packet}  # 317 years\n")
+    slow = os.path.join(WORK, "slow.rec")
+    with open(slow, "w") as f:
+        f.write(f"format outgauge\n0 {packet}\n1000 {packet}\n")
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        s.bind(("127.0.0.1", 0))
+        s.setblocking(False)
+        port = str(s.getsockname()[1])
+        for args, said in (([recording, port], "packet 2 is due 1e+13 ms after the start"),
+                           ([slow, port, "--speed", "1e-300"], "packet 2 is due 1e+303 ms after the start")):
+            done = run("play", *args)
+            lines = done.stderr.splitlines()
+            check(done.returncode == 2 and len(lines) == 1 and said in lines[0] and "nothing was sent" in lines[0],
+                  f"play {' '.join(args)}: exit {done.returncode}, said {lines}, not one line with {said!r}")
+            try:
+                check(False, f"play {' '.join(args)} sent {len(s.recv(4096))} bytes")
+            except BlockingIOError:
+                pass
+
+
 def play():
     """A short recording delivered to a local socket: every datagram, in order, on time, and
     the log and the summary saying so."""
@@ -203,6 +257,8 @@ for fmt in ("outgauge", "forza", "codemasters"):
     standard_sweep(fmt)
     bad_sweep(fmt)
 errors()
+replace_recording()
+too_far_ahead()
 play()
 for fault in faults:
     print(f"FAIL {fault}")

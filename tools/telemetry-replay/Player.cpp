@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include <netdb.h>
@@ -79,8 +80,25 @@ std::optional<Target> ParseTarget(std::string_view text, std::string& error)
     return target;
 }
 
-bool Play(const Recording& recording, const Target& target, double speed, std::FILE* log, Played& played,
-          std::string& error)
+std::optional<std::vector<long long>> Schedule(const Recording& recording, double speed, std::string& error)
+{
+    std::vector<long long> dueNs;
+    for (const Entry& entry : recording.entries) {
+        const double ms = entry.ms / speed;
+        if (!(ms <= kLatestMs)) {
+            char when[32];
+            std::snprintf(when, sizeof when, "%g", ms);
+            error = "packet " + std::to_string(dueNs.size() + 1) + " is due " + when + " ms after the start" +
+                    (speed == 1 ? "" : " at this speed") + ", more than a week away: nothing was sent";
+            return std::nullopt;
+        }
+        dueNs.push_back(std::llround(ms * 1e6));
+    }
+    return dueNs;
+}
+
+bool Play(const Recording& recording, const std::vector<long long>& dueNs, const Target& target, std::FILE* log,
+          Played& played, std::string& error)
 {
     Socket socket(::socket(target.address.ss_family, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     if (socket.Fd() < 0) {
@@ -90,8 +108,9 @@ bool Play(const Recording& recording, const Target& target, double speed, std::F
     played = {};
     const long long start = Now();
     long long last = start;
-    for (const Entry& entry : recording.entries) {
-        SleepUntil(start + std::llround(entry.ms * 1e6 / speed));
+    for (std::size_t i = 0; i < recording.entries.size(); ++i) {
+        const Entry& entry = recording.entries[i];
+        SleepUntil(start + dueNs[i]);
         ssize_t n;
         do {
             n = sendto(socket.Fd(), entry.bytes.data(), entry.bytes.size(), 0,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/socket.h>
 
@@ -27,11 +28,19 @@ struct Played {
     double seconds = 0;    // from the start to the last packet
 };
 
-// Sends every packet at the start plus its time divided by `speed`, on CLOCK_MONOTONIC's
-// absolute schedule, so that a late packet never delays the ones after it. With a `log`, one
-// line a packet: "<CLOCK_MONOTONIC ns after the send> <rpm, or - for a bad packet> <size>".
-// False, with the reason in `error`, when the system refuses a send.
-bool Play(const Recording& recording, const Target& target, double speed, std::FILE* log, Played& played,
-          std::string& error);
+// The latest a packet may be due after the start: a week, longer than any drive and far within
+// the nanoseconds the schedule counts in.
+inline constexpr double kLatestMs = 7 * 24 * 3600 * 1000.0;
+
+// When each packet is due, in ns from the start: its time divided by `speed`. Null, with the
+// first packet due after kLatestMs and when in `error`, for a recording that cannot be played.
+std::optional<std::vector<long long>> Schedule(const Recording& recording, double speed, std::string& error);
+
+// Sends every packet at the start plus its time from `Schedule`, on CLOCK_MONOTONIC's absolute
+// schedule, so that a late packet never delays the ones after it. With a `log`, one line a
+// packet: "<CLOCK_MONOTONIC ns after the send> <rpm, or - for a bad packet> <size>". False,
+// with the reason in `error`, when the system refuses a send.
+bool Play(const Recording& recording, const std::vector<long long>& dueNs, const Target& target, std::FILE* log,
+          Played& played, std::string& error);
 
 }  // namespace replay

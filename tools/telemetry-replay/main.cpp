@@ -4,6 +4,7 @@
 #include "Player.h"
 #include "Recording.h"
 #include "Sweep.h"
+#include "os/Files.h"
 
 #include <cerrno>
 #include <cmath>
@@ -93,11 +94,15 @@ int Record(const std::vector<std::string>& args)
     auto recording = replay::MakeRecording(*format, *sweep, error);
     if (!recording)
         return Fail(args[1] + ": " + error);
-    std::ofstream out(args[2], std::ios::binary | std::ios::trunc);
-    out << "# made by telemetry-replay from " << args[1] << '\n' << replay::WriteRecording(*recording);
-    out.close();
+    // Written beside the old recording and put in its place only when whole.
+    auto out = os::FileReplacement::Begin(args[2], error);
     if (!out)
+        return Fail("cannot write " + args[2] + ": " + error);
+    const std::string text = "# made by telemetry-replay from " + args[1] + '\n' + replay::WriteRecording(*recording);
+    if (std::fwrite(text.data(), 1, text.size(), out->Stream()) != text.size())
         return Fail("cannot write " + args[2] + ": " + std::strerror(errno));
+    if (!out->Commit(error))
+        return Fail("cannot write " + args[2] + ": " + error);
     return 0;
 }
 
@@ -136,11 +141,14 @@ int Play(const std::vector<std::string>& args)
     auto target = replay::ParseTarget(places[1], error);
     if (!target)
         return Fail(error);
+    const auto dueNs = replay::Schedule(*recording, speed, error);
+    if (!dueNs)
+        return Fail(places[0] + ": " + error);
     std::FILE* log = nullptr;
     if (!logPath.empty() && !(log = std::fopen(logPath.c_str(), "w")))
         return Fail("cannot write " + logPath + ": " + std::strerror(errno));
     replay::Played played;
-    bool sent = replay::Play(*recording, *target, speed, log, played, error);
+    bool sent = replay::Play(*recording, *dueNs, *target, log, played, error);
     if (log && std::fclose(log) != 0 && sent) {
         sent = false;
         error = "cannot write " + logPath + ": " + std::strerror(errno);
