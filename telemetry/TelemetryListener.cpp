@@ -13,6 +13,35 @@ constexpr std::size_t kBufferBytes = 2048;
 // A sender flooding the port faster than it is read cannot hold the engine's tick here for ever:
 // what is left is read on the next tick. Far more than a socket's buffer holds.
 constexpr int kMostPerDrain = 10000;
+// The socket holds a second of the fastest game Zorbo follows while the engine's tick is late:
+// a packet a frame at up to 360 frames a second, each as large as Forza's largest (331 bytes),
+// 119160 bytes of packets. (Linux grants a program no more than net.core.rmem_max, which on a
+// stock system holds about 330 of them.)
+constexpr std::size_t kFastestRate = 360;
+constexpr std::size_t kLargestPacket = 331;
+
+// A moment `sinceMs` that lies kSilenceMs or more before `nowMs`.
+bool Over(std::uint64_t sinceMs, std::uint64_t nowMs)
+{
+    return nowMs > sinceMs && nowMs - sinceMs >= kSilenceMs;
+}
+
+// Why every packet is refused, as the status line says it: short enough for its width.
+const char* RefusedText(Format format, Verdict why)
+{
+    switch (why) {
+    case Verdict::TooShort:
+        return "Dropped: packets too short";
+    case Verdict::OtherGame:
+        return "Dropped: another game's packets";
+    case Verdict::OutOfRange:
+        return format == Format::OutGauge ? "Dropped: RPM out of range" : "Dropped: bad RPM or redline";
+    case Verdict::Reading:
+    case Verdict::NotRacing:
+        break;
+    }
+    return "";
+}
 
 }  // namespace
 
@@ -35,6 +64,8 @@ std::unique_ptr<Listener> Listener::Open(const Source& source, std::optional<dou
             error += " (is another program listening there?)";
         return nullptr;
     }
+    // Refused, the system's own buffer still serves; it only holds less.
+    socket->SetReceiveBuffer(kFastestRate, kLargestPacket);
     return std::unique_ptr<Listener>(new Listener(source, redline, std::move(socket)));
 }
 
@@ -53,18 +84,24 @@ void Listener::Drain(std::uint64_t nowMs)
         ++m_received;
         const Parsed parsed = datagram.size > sizeof buffer ? Parsed{Verdict::OtherGame, {}}
                                                             : ParsePacket(m_source.format, buffer, datagram.size);
+        const std::uint64_t arrivedMs = nowMs - std::min(datagram.ageMs, nowMs);
+        // One that waited out the silence in the socket (nothing read it while the engine was off)
+        // tells of a moment already over: neither the revs nor how high they go. What the system
+        // dropped after such a one, it dropped while nothing read: no fault either.
+        const bool stale = datagram.ageMs >= kSilenceMs;
+        if (!m_lastStale)
+            m_dropped.unread += datagram.droppedBefore;
+        m_lastStale = stale;
         switch (parsed.verdict) {
         case Verdict::Reading:
-            m_highestRpm = std::max(m_highestRpm, parsed.reading.rpm);
-            // One that waited out the silence in the socket (nothing read it while the engine was
-            // off) tells of a moment already over.
-            if (datagram.ageMs < kSilenceMs) {
+            if (!stale) {
+                m_highestRpm = std::max(m_highestRpm, parsed.reading.rpm);
                 m_newest = parsed.reading;
-                m_newestAtMs = nowMs - std::min(datagram.ageMs, nowMs);
+                m_newestAtMs = arrivedMs;
             }
-            break;
+            continue;
         case Verdict::NotRacing:
-            break;
+            continue;
         case Verdict::TooShort:
             ++m_dropped.tooShort;
             break;
@@ -75,12 +112,14 @@ void Listener::Drain(std::uint64_t nowMs)
             ++m_dropped.outOfRange;
             break;
         }
+        m_refused = parsed.verdict;
+        m_refusedAtMs = arrivedMs;
     }
 }
 
 std::optional<Listener::Sample> Listener::Current(std::uint64_t nowMs) const
 {
-    if (!m_newest || (nowMs > m_newestAtMs && nowMs - m_newestAtMs >= kSilenceMs))
+    if (!m_newest || Over(m_newestAtMs, nowMs))
         return std::nullopt;
     const double redline = m_newest->redline > 0 ? m_newest->redline
                            : m_redline           ? *m_redline
@@ -92,6 +131,8 @@ std::string Listener::StatusText(std::uint64_t nowMs) const
 {
     if (const auto sample = Current(nowMs))
         return "RPM = " + std::to_string(sample->rpm) + ", " + FormatName(m_source.format);
+    if (m_refused && !Over(m_refusedAtMs, nowMs))
+        return RefusedText(m_source.format, *m_refused);
     return std::string("Waiting for ") + FormatName(m_source.format) + " on " + std::to_string(m_port);
 }
 
@@ -109,6 +150,8 @@ std::string Listener::DroppedText() const
         kinds.push_back(std::to_string(m_dropped.outOfRange) +
                         (m_source.format == Format::OutGauge ? " with an RPM out of range"
                                                              : " with an RPM or a redline out of range"));
+    if (m_dropped.unread)
+        kinds.push_back(std::to_string(m_dropped.unread) + " not read in time (the receive buffer was full)");
     const std::uint64_t total = m_dropped.Total();
     std::string text = std::to_string(total) + " " + FormatName(m_source.format) +
                        (total == 1 ? " packet was dropped: " : " packets were dropped: ");

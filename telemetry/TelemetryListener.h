@@ -26,7 +26,10 @@ struct DropCounts {
     std::uint64_t tooShort = 0;
     std::uint64_t otherGame = 0;
     std::uint64_t outOfRange = 0;
-    std::uint64_t Total() const { return tooShort + otherGame + outOfRange; }
+    // Lost before they were read, the socket's buffer full while the engine read (where the
+    // system tells: not on Windows).
+    std::uint64_t unread = 0;
+    std::uint64_t Total() const { return tooShort + otherGame + outOfRange + unread; }
 };
 
 // The throttle (0..100) that a reading stands for: rpm × 100 / redline, truncated and held to
@@ -42,7 +45,8 @@ public:
 
     // Reads every datagram that waits; the newest good one counts from when it arrived. One that
     // waited kSilenceMs or more before it was read, and Forza's "not racing", are no reading and
-    // no fault either; the rest that are refused are counted in Dropped.
+    // no fault either (nor does the stale one's RPM stand for a redline); the rest that are
+    // refused are counted in Dropped.
     void Drain(std::uint64_t nowMs);
 
     struct Sample {
@@ -53,14 +57,16 @@ public:
     std::optional<Sample> Current(std::uint64_t nowMs) const;
 
     // What the status line says: "RPM = 3450, OutGauge" while the game sends, "Waiting for
-    // OutGauge on 4444" while it is silent.
+    // OutGauge on 4444" while it is silent, and why while every packet is dropped ("Dropped:
+    // packets too short"), so that the reason shows while it happens and not only at the end.
     std::string StatusText(std::uint64_t nowMs) const;
 
     const DropCounts& Dropped() const { return m_dropped; }
     // Every datagram read so far, good, dropped or not racing.
     std::uint64_t Received() const { return m_received; }
     // One line for the end of a run, empty when nothing was dropped: "12 OutGauge packets were
-    // dropped: 9 too short, 3 with an RPM out of range".
+    // dropped: 9 too short, 3 with an RPM out of range"; those lost in a full buffer are "not
+    // read in time (the receive buffer was full)".
     std::string DroppedText() const;
 
     const Source& GetSource() const { return m_source; }
@@ -76,6 +82,9 @@ private:
     std::uint16_t m_port;
     std::optional<Reading> m_newest;
     std::uint64_t m_newestAtMs = 0;
+    std::optional<Verdict> m_refused;  // why the newest refused packet was
+    std::uint64_t m_refusedAtMs = 0;
+    bool m_lastStale = false;  // the last datagram read waited out the silence
     double m_highestRpm = 0;
     DropCounts m_dropped;
     std::uint64_t m_received = 0;

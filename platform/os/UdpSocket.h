@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace os {
@@ -30,7 +31,19 @@ public:
         // say how much less, as on Windows, capacity + 1).
         std::size_t size = 0;
         std::uint64_t ageMs = 0;    // how long it waited before it was read (0 where the system cannot tell)
+        // How many the system dropped, its receive buffer full, since the datagram read before
+        // this one (0 where the system does not tell).
+        std::uint64_t droppedBefore = 0;
     };
+    // Room for `datagrams` datagrams of `bytes` each to wait unread, with what the system spends
+    // on each beside its bytes; as much of it as the system gives a program that asks (Linux:
+    // up to net.core.rmem_max). False when the system refuses outright.
+    bool SetReceiveBuffer(std::size_t datagrams, std::size_t bytes);
+    // How many datagrams the system dropped, its receive buffer full, as far as it has told: it
+    // tells with the next datagram it keeps, so drops after the last one read are not yet
+    // counted. None where the system keeps no such count (Windows).
+    std::optional<std::uint64_t> Overflowed() const;
+
     // The next waiting datagram into `buffer`; false when none waits (or the system cannot give
     // one now). A datagram longer than `capacity` is cut to it, its `size` still the whole.
     bool Receive(std::uint8_t* buffer, std::size_t capacity, Datagram& datagram);

@@ -4,6 +4,7 @@
 #include "afx/CWinApp.h"
 #include "device/GameTelemetry.h"
 #include "dialog/CEngineDlg.h"
+#include "gdi/Font.h"
 #include "support/LibraryFixture.h"
 #include "telemetry/TelemetryListener.h"
 
@@ -124,6 +125,35 @@ TEST_F(GameTelemetryTest, BadPacketsAreCountedAndLeaveTheEngineWhereTheGoodOnesP
          }});
     EXPECT_EQ(m_listener->Dropped().Total(), 4u);
     EXPECT_EQ(m_listener->DroppedText(), "4 Codemasters packets were dropped: 1 too short, 1 of another game, 2 with an RPM or a redline out of range");
+}
+
+TEST_F(GameTelemetryTest, WhileEveryPacketIsDroppedTheStatusLineSaysWhyInFull)
+{
+    // The game sends only what Zorbo must drop: the status line says why, whole, within its width.
+    const auto says = [this](std::vector<std::uint8_t> packet, std::string why) {
+        return std::function<void(CEngineDlg&)>([this, packet, why](CEngineDlg& d) {
+            EXPECT_EQ(d.Throttle(), 0);
+            RECT line{};
+            d.GetDlgItem(IDC_STATUS)->GetClientRect(&line);
+            EXPECT_EQ(Status(d), why);
+            EXPECT_LE(gdi::Font::Dialog().TextWidth(Status(d)), line.right - line.left) << Status(d);
+            Send(packet);
+            m_host.WaitFor(110);
+        });
+    };
+    Run({[this](CEngineDlg& d) {
+             d.OnIgnition();
+             Send(std::vector<std::uint8_t>(100));  // extradata below 3
+             m_host.WaitFor(110);
+         },
+         says(std::vector<std::uint8_t>(92), "Dropped: packets too short"),
+         says(CodemastersPacket(std::nanf(""), 7500), "Dropped: another game's packets"),
+         says(CodemastersPacket(3750, 7500), "Dropped: bad RPM or redline"),
+         [](CEngineDlg& d) {
+             EXPECT_EQ(Status(d), "RPM = 3750, Codemasters");
+             d.OnEngineKill();
+         }});
+    EXPECT_EQ(m_listener->Dropped().Total(), 3u);
 }
 
 }  // namespace

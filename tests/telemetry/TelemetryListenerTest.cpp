@@ -169,6 +169,69 @@ TEST_F(ListenerTest, DroppedPacketsAreCountedByKindAndLeaveTheGoodReading)
     EXPECT_EQ(forza->DroppedText(), "1 Forza packet was dropped: 1 with an RPM or a redline out of range");
 }
 
+TEST_F(ListenerTest, WhileEveryPacketIsDroppedTheStatusLineSaysWhy)
+{
+    const struct {
+        Format format;
+        std::vector<std::uint8_t> packet;
+        const char* said;
+    } cases[] = {
+        {Format::Codemasters, std::vector<std::uint8_t>(100), "Dropped: packets too short"},
+        {Format::OutGauge, Forza(3000, 8000), "Dropped: another game's packets"},
+        {Format::Forza, Forza(3000, -1), "Dropped: bad RPM or redline"},
+        {Format::OutGauge, OutGauge(std::numeric_limits<float>::quiet_NaN()), "Dropped: RPM out of range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const auto listener = Open(c.format);
+        ASSERT_TRUE(listener);
+        Play(*listener, {c.packet, c.packet}, 10000);
+        EXPECT_EQ(listener->StatusText(10000 + kSilenceMs - 500), c.said);
+        // Once they stop, the game is waited for as when nothing came.
+        EXPECT_EQ(listener->StatusText(10000 + kSilenceMs),
+                  std::string("Waiting for ") + telemetry::FormatName(c.format) + " on " + std::to_string(m_port));
+    }
+
+    // A good packet among bad ones is the game's revs for as long as it counts.
+    const auto listener = Open(Format::OutGauge, 8000);
+    ASSERT_TRUE(listener);
+    Play(*listener, {OutGauge(4000), OutGauge(4000, 10)}, 10000);
+    EXPECT_EQ(listener->StatusText(10000), "RPM = 4000, OutGauge");
+    Play(*listener, {OutGauge(4000, 10)}, 11000);
+    EXPECT_EQ(listener->StatusText(10000 + kSilenceMs), "Dropped: packets too short");
+}
+
+TEST_F(ListenerTest, PacketsLostInAFullReceiveBufferAreCountedWithTheirOwnReason)
+{
+    std::uint16_t probePort = 0;
+    const auto probe = BindAnyPort(probePort);
+    ASSERT_TRUE(probe);
+    if (!probe->Overflowed())
+        GTEST_SKIP() << "this system does not count the datagrams it drops";
+    const auto listener = Open(Format::Forza);
+    ASSERT_TRUE(listener);
+    // Far more than the second of packets its socket holds, sent while the engine reads none.
+    constexpr std::uint64_t kSent = 800;
+    for (std::uint64_t i = 0; i < kSent; ++i)
+        ASSERT_TRUE(SendDatagram("127.0.0.1", m_port, Forza(4000, 8000)));
+    listener->Drain(1000);
+    // The system tells what it dropped with the next datagram it keeps: the game's next packet.
+    ASSERT_TRUE(SendDatagram("127.0.0.1", m_port, Forza(4000, 8000)));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (listener->Received() + listener->Dropped().unread < kSent + 1) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the last packet never arrived";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        listener->Drain(1000);
+    }
+    const std::uint64_t unread = listener->Dropped().unread;
+    EXPECT_GT(unread, 0u);
+    EXPECT_EQ(listener->Received() + unread, kSent + 1);
+    EXPECT_EQ(listener->Dropped().Total(), unread);
+    EXPECT_EQ(listener->DroppedText(), std::to_string(unread) + " Forza packets were dropped: " +
+                                           std::to_string(unread) + " not read in time (the receive buffer was full)");
+    EXPECT_EQ(Throttle(*listener, 1000), 50);
+}
+
 TEST_F(ListenerTest, TheTimeAPacketWaitedInTheSocketCounts)
 {
     if (!SystemStampsArrival())
@@ -189,20 +252,29 @@ TEST_F(ListenerTest, TheTimeAPacketWaitedInTheSocketCounts)
     }
     ASSERT_GE(probed.ageMs, 10u) << "no datagram was ever stamped";
 
-    const auto listener = Open(Format::OutGauge, 8000);
+    // No --redline: OutGauge's redline is the highest RPM seen, at least kLeastRedline (4000).
+    const auto listener = Open(Format::OutGauge);
     ASSERT_TRUE(listener);
-    ASSERT_TRUE(SendDatagram("127.0.0.1", m_port, OutGauge(4000)));
+    ASSERT_TRUE(SendDatagram("127.0.0.1", m_port, OutGauge(2000)));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     listener->Drain(10000);
     EXPECT_EQ(Throttle(*listener, 10000), 50);
     EXPECT_FALSE(listener->Current(10000 + kSilenceMs - 300));
 
-    // Older than the silence when read: a moment already over, though not a fault either.
-    ASSERT_TRUE(SendDatagram("127.0.0.1", m_port, OutGauge(2000)));
+    // Older than the silence when read: a moment already over, though not a fault either; nor
+    // do they tell the car's redline. More come than the socket holds, as from a game sending
+    // while the engine is off, and those the system drops are no fault either.
+    constexpr std::uint64_t kSent = 1500;
+    for (std::uint64_t i = 0; i < kSent; ++i)
+        ASSERT_TRUE(SendDatagram("127.0.0.1", m_port, OutGauge(8000)));
     std::this_thread::sleep_for(std::chrono::milliseconds(kSilenceMs + 50));
     listener->Drain(20000);
-    EXPECT_EQ(listener->Received(), 2u);
+    EXPECT_LT(listener->Received(), 1 + kSent) << "the socket held every packet";
     EXPECT_FALSE(listener->Current(20000));
+    EXPECT_EQ(listener->Dropped().Total(), 0u);
+    // The game's next packet tells what the system dropped.
+    Play(*listener, {OutGauge(2000)}, 30000);
+    EXPECT_EQ(Throttle(*listener, 30000), 50);
     EXPECT_EQ(listener->Dropped().Total(), 0u);
 }
 

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <limits>
+#include <optional>
 #include <system_error>
 
 #include <arpa/inet.h>
@@ -24,21 +26,34 @@ std::int64_t Nanoseconds(const timespec& at)
     return static_cast<std::int64_t>(at.tv_sec) * 1'000'000'000 + at.tv_nsec;
 }
 
-// How long ago the kernel stamped the datagram in, by the same clock it stamps with; 0 without
-// a stamp or when the clock was set back meanwhile.
-std::uint64_t AgeMs(msghdr& message)
+// What the kernel says beside a datagram: how long ago it stamped the datagram in, by the same
+// clock it stamps with (0 without a stamp or when the clock was set back meanwhile), and its
+// running count of the datagrams the socket dropped, said only once there are any.
+struct Control {
+    std::uint64_t ageMs = 0;
+    std::optional<std::uint32_t> drops;
+};
+
+Control ReadControl(msghdr& message)
 {
+    Control said;
     for (cmsghdr* control = CMSG_FIRSTHDR(&message); control; control = CMSG_NXTHDR(&message, control)) {
-        if (control->cmsg_level != SOL_SOCKET || control->cmsg_type != SCM_TIMESTAMPNS)
+        if (control->cmsg_level != SOL_SOCKET)
             continue;
-        timespec stamp{};
-        std::memcpy(&stamp, CMSG_DATA(control), sizeof stamp);
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        const std::int64_t age = Nanoseconds(now) - Nanoseconds(stamp);
-        return age > 0 ? static_cast<std::uint64_t>(age / 1'000'000) : 0;
+        if (control->cmsg_type == SO_RXQ_OVFL) {
+            std::uint32_t drops = 0;
+            std::memcpy(&drops, CMSG_DATA(control), sizeof drops);
+            said.drops = drops;
+        } else if (control->cmsg_type == SCM_TIMESTAMPNS) {
+            timespec stamp{};
+            std::memcpy(&stamp, CMSG_DATA(control), sizeof stamp);
+            timespec now{};
+            clock_gettime(CLOCK_REALTIME, &now);
+            const std::int64_t age = Nanoseconds(now) - Nanoseconds(stamp);
+            said.ageMs = age > 0 ? static_cast<std::uint64_t>(age / 1'000'000) : 0;
+        }
     }
-    return 0;
+    return said;
 }
 
 // `address` and `port` as the system takes them; a length of 0 when the address is not numeric.
@@ -65,16 +80,23 @@ socklen_t SocketAddress(const std::string& address, std::uint16_t port, sockaddr
 // costs one system call a read rather than one a datagram.
 constexpr unsigned kBatch = 32;
 constexpr std::size_t kBatchBytes = 2048;
+// Linux charges a waiting datagram its whole buffer, not only its bytes: 1280 bytes for one of 331
+// on the loopback, 832 for one of 92 (measured). A kilobyte beside each datagram's bytes covers
+// what a game sends.
+constexpr std::size_t kKernelBytesEach = 1024;
 
 struct UdpSocket::System {
     int fd = -1;
     std::uint8_t data[kBatch][kBatchBytes];
-    alignas(cmsghdr) char control[kBatch][CMSG_SPACE(sizeof(timespec)) * 2];
+    alignas(cmsghdr) char control[kBatch][CMSG_SPACE(sizeof(timespec)) + CMSG_SPACE(sizeof(std::uint32_t))];
     iovec vectors[kBatch];
     mmsghdr messages[kBatch];
     unsigned count = 0;  // datagrams in the batch
     unsigned next = 0;   // the next one to hand out
     bool emptied = false;  // the last batch was not full: the kernel had no more then
+    bool countsDrops = false;  // the kernel tells its count of drops (SO_RXQ_OVFL)
+    std::uint32_t drops = 0;   // the kernel's count as last told; it wraps round
+    std::uint64_t overflowed = 0;
 };
 
 int UdpSocket::AddressVersion(const std::string& address)
@@ -106,6 +128,7 @@ std::unique_ptr<UdpSocket> UdpSocket::Bind(const std::string& address, std::uint
     // nor is it that Linux begins stamping only a moment after the first socket of all asks for it.
     const int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+    const bool countsDrops = ::setsockopt(fd, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on) == 0;
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&at), length) != 0) {
         const int failed = errno;
         ::close(fd);
@@ -115,6 +138,7 @@ std::unique_ptr<UdpSocket> UdpSocket::Bind(const std::string& address, std::uint
     }
     auto system = std::make_unique<System>();
     system->fd = fd;
+    system->countsDrops = countsDrops;
     return std::unique_ptr<UdpSocket>(new UdpSocket(std::move(system)));
 }
 
@@ -133,6 +157,22 @@ std::uint16_t UdpSocket::LocalPort() const
         return 0;
     return ntohs(at.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in*>(&at)->sin_port
                                          : reinterpret_cast<const sockaddr_in6*>(&at)->sin6_port);
+}
+
+bool UdpSocket::SetReceiveBuffer(std::size_t datagrams, std::size_t bytes)
+{
+    // Linux doubles what it is asked for, as room for its bookkeeping.
+    constexpr std::size_t most = std::numeric_limits<int>::max();
+    const std::size_t each = bytes + kKernelBytesEach;
+    const int asked = static_cast<int>(datagrams > most / each ? most : datagrams * each / 2);
+    return ::setsockopt(m_system->fd, SOL_SOCKET, SO_RCVBUF, &asked, sizeof asked) == 0;
+}
+
+std::optional<std::uint64_t> UdpSocket::Overflowed() const
+{
+    if (!m_system->countsDrops)
+        return std::nullopt;
+    return m_system->overflowed;
 }
 
 bool UdpSocket::Receive(std::uint8_t* buffer, std::size_t capacity, Datagram& datagram)
@@ -166,7 +206,15 @@ bool UdpSocket::Receive(std::uint8_t* buffer, std::size_t capacity, Datagram& da
     }
     mmsghdr& message = batch.messages[batch.next++];
     datagram.size = message.msg_len;
-    datagram.ageMs = AgeMs(message.msg_hdr);
+    const Control said = ReadControl(message.msg_hdr);
+    datagram.ageMs = said.ageMs;
+    // The count as the kernel took this datagram in: what it dropped since the last one it told.
+    datagram.droppedBefore = 0;
+    if (said.drops) {
+        datagram.droppedBefore = static_cast<std::uint32_t>(*said.drops - batch.drops);
+        batch.drops = *said.drops;
+        batch.overflowed += datagram.droppedBefore;
+    }
     std::memcpy(buffer, batch.data[batch.next - 1], std::min<std::size_t>({capacity, message.msg_len, kBatchBytes}));
     return true;
 }

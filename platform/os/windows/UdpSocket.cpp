@@ -147,12 +147,30 @@ std::uint16_t UdpSocket::LocalPort() const
                                          : reinterpret_cast<const sockaddr_in6*>(&at)->sin6_port);
 }
 
+bool UdpSocket::SetReceiveBuffer(std::size_t datagrams, std::size_t bytes)
+{
+    // Windows counts the bytes it holds. A kilobyte more for each, as Linux needs, costs little
+    // and holds as many under Wine, which hands the figure to Linux.
+    constexpr std::size_t most = 0x7fffffff;
+    const std::size_t each = bytes + 1024;
+    const int asked = static_cast<int>(datagrams > most / each ? most : datagrams * each);
+    return ::setsockopt(m_system->socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&asked),
+                        sizeof asked) == 0;
+}
+
+std::optional<std::uint64_t> UdpSocket::Overflowed() const
+{
+    // Winsock has no count of the datagrams it dropped with the buffer full: they go uncounted.
+    return std::nullopt;
+}
+
 bool UdpSocket::Receive(std::uint8_t* buffer, std::size_t capacity, Datagram& datagram)
 {
     const int room = static_cast<int>(std::min<std::size_t>(capacity, 0x7fffffff));
     for (;;) {
         const int got = ::recvfrom(m_system->socket, reinterpret_cast<char*>(buffer), room, 0, nullptr, nullptr);
         datagram.ageMs = 0;
+        datagram.droppedBefore = 0;
         if (got >= 0) {
             datagram.size = static_cast<std::size_t>(got);
             return true;
