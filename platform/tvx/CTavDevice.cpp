@@ -49,7 +49,7 @@ CTavDevice::~CTavDevice()
 
 BOOL CTavDevice::IsReady()
 {
-    return m_backend != nullptr;
+    return TRUE;
 }
 
 IDirectInputDevice2* CTavDevice::GetDirectInputDevice()

@@ -21,7 +21,9 @@ public:
     // valid objects but no longer reach a device.
     virtual ~CTavDevice();
 
-    // Whether the device still answers. Zorbo never asks.
+    // Always TRUE: a device is open from CreateDevice until it is deleted, whatever its calls
+    // answer meanwhile (an unplugged joystick is taken up again when it comes back, not
+    // reported here). Zorbo never asks.
     virtual BOOL IsReady();
 
     // The joystick interface of a kind-3 device, owned by the device; null for other kinds.

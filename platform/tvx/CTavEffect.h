@@ -14,8 +14,9 @@ class CTavEffect {
 public:
     virtual ~CTavEffect() = default;
 
-    // Fills `effect`; its lpvTypeSpecificParams points to a block the library owns, valid until
-    // the effect is changed or destroyed. Returns FALSE (and fills nothing) for a bad record.
+    // Fills every field of `effect`, whatever it held; its lpvTypeSpecificParams points to a
+    // block the library owns, valid until the effect is changed or destroyed. Always TRUE: the
+    // parameters live here, so they can be read even after the device has gone.
     BOOL GetParameters(TACTRA_EFFECT& effect);
 
     CTavEffect(const CTavEffect&) = delete;

@@ -13,10 +13,12 @@
 #include "os/Files.h"
 #include "os/Process.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -293,31 +295,79 @@ TEST_F(LibraryTest, DeviceFaultsReachTheCaller)
     TACTRA_EFFECT record;
     effect->GetContainedEffect(0)->GetParameters(record);
     EXPECT_EQ(static_cast<TACTRA_PERIODIC*>(record.lpvTypeSpecificParams)->dwMagnitude, 300u);
+    EXPECT_TRUE(m_device->IsReady()) << "open until deleted, whatever it refuses";
 }
 
-TEST_F(LibraryTest, GetParametersPointsAtTheLibrarysPeriodicBlock)
+// The periodic block as the program reads it: through the pointer at byte 64 of the record.
+std::array<std::int64_t, 4> PeriodicBlock(const TACTRA_EFFECT& record)
+{
+    DWORD block[4];
+    std::memcpy(block, *reinterpret_cast<void* const*>(reinterpret_cast<const char*>(&record) + 64), sizeof block);
+    return {block[0], static_cast<LONG>(block[1]), block[2], block[3]};
+}
+
+// GetParameters reads back what the file and every later change set, into a record the caller
+// never filled in.
+TEST_F(LibraryTest, GetParametersReportsWhatWasSet)
 {
     Open();
     CTavCompoundEffect* effect = m_project->CreateEffect("Engine", nullptr, 0);
+    auto* periodic = static_cast<CTavPeriodic*>(effect->GetContainedEffect(0));
+    TACTRA_ENVELOPE envelope{sizeof(TACTRA_ENVELOPE), 1000, 20000, 0, 5000};
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::array<std::int64_t, 4> block;  // magnitude, offset, phase, period (us)
+        DWORD duration;
+        bool envelope;
+    } steps[] = {
+        {"as the file says", [] {}, {5000, 0, 0, 50000}, TAV_INFINITE, false},
+        {"every parameter changed",
+         [&] { periodic->ChangeParameters(7000, 20, 9000, -200, kSame, kSame, 500, &envelope); },
+         {7000, -200, 9000, 20000}, 500000, true},
+        {"the magnitude alone",
+         [&] {
+             periodic->ChangeParameters(0, TAV_UNCHANGED, TAV_UNCHANGED, kSame, kSame, kSame, TAV_UNCHANGED,
+                                        TAV_ENVELOPE_UNCHANGED);
+         },
+         {0, -200, 9000, 20000}, 500000, true},
+        {"the period alone, the envelope dropped",
+         [&] { periodic->ChangeParameters(TAV_UNCHANGED, 14, TAV_UNCHANGED, kSame, kSame, kSame, TAV_UNCHANGED, nullptr); },
+         {0, -200, 9000, 14000}, 500000, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        TACTRA_EFFECT record;
+        std::memset(&record, 0xAB, sizeof record);
+        EXPECT_TRUE(periodic->GetParameters(record));
+        EXPECT_EQ(PeriodicBlock(record), step.block);
+        EXPECT_EQ(record.dwSize, sizeof(TACTRA_EFFECT));
+        EXPECT_EQ(record.dwEffectType, TAV_EFFECT_PERIODIC);
+        EXPECT_EQ(record.dwWaveform, TAV_WAVE_SINE);
+        EXPECT_EQ(record.dwDuration, step.duration);
+        EXPECT_EQ(record.dwGain, 10000u);
+        EXPECT_EQ(record.dwStartDelay, 0u);
+        EXPECT_EQ(record.cbTypeSpecificParams, sizeof(TACTRA_PERIODIC));
+        EXPECT_THAT(record.dwReserved, ElementsAre(0u, 0u, 0u));
+        EXPECT_EQ(record.dwFlags, step.envelope ? TAV_EFFECT_HAS_ENVELOPE : 0u);
+        if (step.envelope) {
+            EXPECT_EQ(record.envelope.dwAttackLevel, 1000u);
+            EXPECT_EQ(record.envelope.dwAttackTime, 20000u);
+            EXPECT_EQ(record.envelope.dwFadeLevel, 0u);
+            EXPECT_EQ(record.envelope.dwFadeTime, 5000u);
+        }
+    }
+
     TACTRA_EFFECT record;
-    std::memset(&record, 0xAB, sizeof record);
-    ASSERT_TRUE(effect->GetContainedEffect(0)->GetParameters(record));
-
-    DWORD block[4];
-    std::memcpy(block, *reinterpret_cast<void**>(reinterpret_cast<char*>(&record) + 64), sizeof block);
-    EXPECT_EQ(block[0], 5000u);   // magnitude
-    EXPECT_EQ(block[1], 0u);      // offset
-    EXPECT_EQ(block[2], 0u);      // phase
-    EXPECT_EQ(block[3], 50000u);  // period, microseconds
-    EXPECT_EQ(record.dwEffectType, TAV_EFFECT_PERIODIC);
-    EXPECT_EQ(record.dwDuration, TAV_INFINITE);
-    EXPECT_EQ(record.dwFlags, 0u);
-
+    EXPECT_TRUE(effect->GetContainedEffect(1)->GetParameters(record));
+    EXPECT_EQ(record.dwEffectType, TAV_EFFECT_CONSTANT);
+    EXPECT_EQ(record.dwWaveform, 0u);
+    EXPECT_EQ(record.cbTypeSpecificParams, sizeof(TACTRA_CONSTANT));
+    EXPECT_EQ(static_cast<TACTRA_CONSTANT*>(record.lpvTypeSpecificParams)->lMagnitude, -300);
     EXPECT_EQ(effect->GetContainedEffect(2), nullptr);
     EXPECT_EQ(effect->GetContainedEffect(-1), nullptr);
-    ASSERT_TRUE(effect->GetContainedEffect(1)->GetParameters(record));
-    EXPECT_EQ(record.dwEffectType, TAV_EFFECT_CONSTANT);
-    EXPECT_EQ(static_cast<TACTRA_CONSTANT*>(record.lpvTypeSpecificParams)->lMagnitude, -300);
+    EXPECT_THAT(m_messages, IsEmpty());
 }
 
 TEST_F(LibraryTest, CloseIsAcceptedAfterAFailedOpen)
@@ -348,6 +398,9 @@ TEST_F(LibraryTest, ADeviceDeletedBeforeItsEffectsLeavesThemHarmless)
     EXPECT_FALSE(effect->Start(TAV_UNTIL_STOPPED, 0));
     EXPECT_FALSE(effect->Stop());
     EXPECT_EQ(m_project->CreateEffect("Engine", nullptr, 0), nullptr);
+    TACTRA_EFFECT record;
+    EXPECT_TRUE(effect->GetContainedEffect(0)->GetParameters(record)) << "the parameters outlive the device";
+    EXPECT_EQ(PeriodicBlock(record), (std::array<std::int64_t, 4>{5000, 0, 0, 50000}));
     EXPECT_TRUE(m_project->DestroyEffect(effect));
     EXPECT_EQ(m_sim->calls.back(), "release");
 }
