@@ -1,12 +1,15 @@
 #include "app/CommandLine.h"
 
+#include "text/Printable.h"
+
 #include <cstddef>
 #include <utility>
 
 namespace commandline {
 namespace {
 
-constexpr const char* kHelp =
+// The lines of --help that every system shares, around those that are a system's own.
+constexpr const char* kUsage =
     "Usage: zorbo [--telemetry SOURCE [--redline RPM] | --devices | --help | -h | --version]\n"
     "Feel a running car engine through a force-feedback joystick, gamepad or wheel, or hear it\n"
     "through the speakers with the mouse as throttle.\n"
@@ -28,17 +31,32 @@ constexpr const char* kHelp =
     "  TVX_FEEDBACK=auto|periodic|rumble|constant   how a joystick plays: its own periodic effect,\n"
     "                                      its rumble motors, or a constant force Zorbo updates\n"
     "                                      with the engine's waveform (auto decides from the device)\n"
-    "  TVX_THROTTLE=y|trigger|axis:N[:reversed]   a joystick's throttle (--devices shows the axes)\n"
+    "  TVX_THROTTLE=y|trigger|axis:N[:reversed]   a joystick's throttle (--devices shows the axes)\n";
+
+constexpr const char* kLinuxSettings =
     "  TVX_PROJECT_PATH=DIR[:DIR...]       where zorbo.tvp is looked for\n"
     "  TVX_TRACE=FILE                      log every call that reaches the device (- for stdout)\n"
     "  TVX_SYSFS_ROOT=DIR                  where a wheel's rev lights are looked for (default /sys)\n"
     "  ZORBO_SCALE=1..4                    the dialog's size on a HiDPI screen, such as 2 or 1.5\n"
-    "                                      (default: the X server's Xft.dpi / 96)\n"
+    "                                      (default: the X server's Xft.dpi / 96)\n";
+
+constexpr const char* kWindowsSettings =
+    "  TVX_PROJECT_PATH=DIR[;DIR...]       where zorbo.tvp is looked for\n"
+    "  TVX_TRACE=FILE                      log every call that reaches the device (- for stdout)\n"
+    "  ZORBO_SCALE=1..4                    the dialog's size on a HiDPI screen, such as 2 or 1.5\n"
+    "                                      (default: the scale Windows' display settings give the\n"
+    "                                      main screen)\n";
+
+constexpr const char* kDiagnostics =
     "  ZORBO_TIMER_LOG=FILE                write each timer's id, deadline and firing time (ms)\n"
-    "  ZORBO_STATS=1                       say on exit when the first frame reached the screen\n"
+    "  ZORBO_STATS=1                       say on exit when the first frame reached the screen\n";
+
+constexpr const char* kLinuxDisplay =
     "  ZORBO_NO_SHM=1                      show the dialog through SDL's window surfaces, not\n"
     "                                      X shared memory\n"
-    "  DISPLAY, WAYLAND_DISPLAY            the display to open\n"
+    "  DISPLAY, WAYLAND_DISPLAY            the display to open\n";
+
+constexpr const char* kSound =
     "  SDL_AUDIODRIVER=disk                with SDL_DISKAUDIOFILE=FILE, write the emulated mouse's\n"
     "                                      sound to FILE (16-bit mono, 48 kHz) instead of playing it\n";
 
@@ -52,7 +70,13 @@ CommandLine Wrong(std::string error)
 
 std::string Unknown(std::string_view argument)
 {
-    return "unknown option \"" + std::string(argument) + "\" (zorbo --help lists the options)";
+    return "unknown option " + text::Quoted(argument) + " (zorbo --help lists the options)";
+}
+
+// The next option rather than a value: no source or redline begins with "--".
+bool IsOption(std::string_view argument)
+{
+    return argument.substr(0, 2) == "--" || argument == "-h";
 }
 
 // "--name VALUE" or "--name=VALUE" at arguments[i], moving i past what it took. False when
@@ -62,7 +86,8 @@ bool OptionValue(const std::vector<std::string_view>& arguments, std::size_t& i,
 {
     const std::string_view argument = arguments[i];
     if (argument == name) {
-        value = i + 1 < arguments.size() ? std::string(arguments[++i]) : std::string();
+        const bool given = i + 1 < arguments.size() && !IsOption(arguments[i + 1]);
+        value = given ? std::string(arguments[++i]) : std::string();
         return true;
     }
     if (argument.size() > name.size() && argument.substr(0, name.size()) == name && argument[name.size()] == '=') {
@@ -121,9 +146,11 @@ CommandLine Parse(const std::vector<std::string_view>& arguments)
     return line;
 }
 
-std::string HelpText(os::System)
+std::string HelpText(os::System system)
 {
-    return kHelp;
+    const bool windows = system == os::System::Windows;
+    return std::string(kUsage) + (windows ? kWindowsSettings : kLinuxSettings) + kDiagnostics +
+           (windows ? "" : kLinuxDisplay) + kSound;
 }
 
 }  // namespace commandline

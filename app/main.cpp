@@ -11,6 +11,7 @@
 #include "text/Printable.h"
 #include "tvx/CTavDevice.h"
 #include "tvx/Library.h"
+#include "tvx/Trace.h"
 #include "os/Process.h"
 #include "telemetry/TelemetryListener.h"
 #include "tvx/sdl/SoundMouse.h"
@@ -23,10 +24,18 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <utility>
 
 namespace {
+
+// What an option prints, and its exit code: 1 when it did not all arrive.
+int Print(const std::string& text)
+{
+    std::string why;
+    if (os::WriteStandardOutput(text, why))
+        return 0;
+    std::fprintf(stderr, "zorbo: cannot write to standard output: %s\n", why.c_str());
+    return 1;
+}
 
 // What the game sent that could not be used, said once as the program ends.
 void SayDroppedPackets()
@@ -65,11 +74,9 @@ try {
         std::fprintf(stderr, "zorbo: %s\n", options.error.c_str());
         return 2;
     case commandline::Action::Help:
-        std::fputs(commandline::HelpText(os::kThisSystem).c_str(), stdout);
-        return 0;
+        return Print(commandline::HelpText(os::kThisSystem));
     case commandline::Action::Version:
-        std::printf("zorbo %s\n", ZORBO_VERSION);
-        return 0;
+        return Print(std::string("zorbo ") + ZORBO_VERSION + "\n");
     case commandline::Action::ListDevices:
     case commandline::Action::Run:
         break;
@@ -85,10 +92,8 @@ try {
         std::fprintf(stderr, "zorbo: %s\n", error.c_str());
         return 2;
     }
-    if (options.action == commandline::Action::ListDevices) {
-        std::fputs(tvx::DevicesReport(forced, throttle).c_str(), stdout);
-        return 0;
-    }
+    if (options.action == commandline::Action::ListDevices)
+        return Print(tvx::DevicesReport(forced, throttle));
     // Listening before any window opens, so that a port another program holds is said at once.
     std::unique_ptr<telemetry::Listener> game;
     if (options.telemetry) {
@@ -142,6 +147,9 @@ try {
     }
 
     int code = AfxWinMain();
+    // The device was driven on without it, but what it was told is not all in the trace.
+    if (code == 0 && tvx::TraceFailed())
+        code = 1;
 
     afx::WindowManager::Get().onTimer = nullptr;
     gauge::onAngle = nullptr;

@@ -3,6 +3,7 @@
 #include "gdi/Png.h"
 
 #include "os/Files.h"
+#include "text/Printable.h"
 
 #include <png.h>
 
@@ -26,7 +27,7 @@ png_image NewImage()
 
 std::string OpenError(const std::string& path, const char* what, int err)
 {
-    return "cannot open " + path + " for " + what + ": " + std::strerror(err);
+    return "cannot open " + text::Printable(path) + " for " + what + ": " + std::strerror(err);
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ PngWrite WritePng(const Surface& surface, const std::string& path, bool withAlph
     std::string why;
     std::unique_ptr<os::FileReplacement> file = os::FileReplacement::Begin(path, why);
     if (!file)
-        return {false, "cannot open " + path + " for writing: " + why};
+        return {false, "cannot open " + text::Printable(path) + " for writing: " + why};
     png_image image = NewImage();
     image.width = static_cast<png_uint_32>(surface.Width());
     image.height = static_cast<png_uint_32>(surface.Height());
@@ -61,7 +62,7 @@ PngWrite WritePng(const Surface& surface, const std::string& path, bool withAlph
     png_image_free(&image);
     if (written && file->Commit(why))
         return {true, {}};
-    return {false, "cannot write PNG " + path + ": " + why};
+    return {false, "cannot write PNG " + text::Printable(path) + ": " + why};
 }
 
 PngRead ReadPng(const std::string& path)
@@ -81,7 +82,7 @@ PngRead ReadPng(const std::string& path)
     png_image_free(&image);
     std::fclose(file);
     if (!ok)
-        return {std::nullopt, "cannot read PNG " + path + ": " + message};
+        return {std::nullopt, "cannot read PNG " + text::Printable(path) + ": " + message};
 
     Surface surface(static_cast<int>(image.width), static_cast<int>(image.height));
     const png_byte* p = rgb.data();

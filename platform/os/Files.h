@@ -52,14 +52,16 @@ private:
     void* m_handle = nullptr;  // the system's handle of the mapping, where it has one
 };
 
-// A file written whole or not at all. Where a regular file (or nothing yet) is at the path, a
-// new file is written beside it and renamed over it by Commit, so a failed write leaves what
-// was there; a link keeps pointing at the picture, as the file it names is the one replaced.
-// Anything else (a device, a pipe) cannot be renamed over and is written in place. Only the
-// replacement's own temporary file is ever removed.
+// A file written whole or not at all: a new file is written beside it, under a short name of its
+// own, and renamed over it by Commit, so a failed write leaves what was there. A link is followed
+// to the file it names, as a shell's ">" would (a dangling one to the file it would make), so the
+// link stays; a loop of links is refused with the system's words. What is no regular file (a
+// directory, a device, a FIFO, a socket) is refused without being opened. Only the replacement's
+// own temporary file is ever removed.
 class FileReplacement {
 public:
-    // Null, with the reason (strerror's text), when the file cannot be written.
+    // Null, with the reason (the system's words, or "it is a FIFO, not a regular file" and the
+    // like), when the file cannot be written.
     static std::unique_ptr<FileReplacement> Begin(const std::string& path, std::string& error);
     ~FileReplacement();  // removes the temporary file unless committed
     FileReplacement(const FileReplacement&) = delete;
@@ -72,13 +74,13 @@ public:
 private:
     FileReplacement() = default;
     std::FILE* m_file = nullptr;
-    std::string m_target;     // the file replaced
-    std::string m_temporary;  // empty when written in place
+    std::string m_target;     // the file replaced, links followed
+    std::string m_temporary;  // empty once committed
 };
 
 // A file, or standard output, that takes whole lines appended at its end, each in one write.
 // Opening does not wait for a FIFO's reader, and a reader that stops reading holds the writer
-// up for a second at most.
+// up for a second at most. A line is whole or absent: one a full disk cut short is taken back.
 class AppendFile {
 public:
     // "-" is standard output, sharing its position with the program's own lines. Null, with
@@ -94,6 +96,7 @@ public:
 private:
     AppendFile() = default;
     int m_fd = -1;
+    bool m_regular = false;  // a file that can be cut back, unlike a pipe or a terminal
 };
 
 // What separates the directories of a list such as PATH: ':' on Linux, ';' on Windows.

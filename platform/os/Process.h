@@ -2,6 +2,7 @@
 // The process's surroundings, on every system: each system's folder implements this.
 
 #include <string>
+#include <string_view>
 
 namespace os {
 
@@ -10,6 +11,10 @@ namespace os {
 // the next file opened would take its number); on Windows a program without a console writes
 // to its parent's, and every stream is binary, so lines end in "\n" as on Linux.
 void PrepareStandardStreams();
+
+// `text` written to standard output and flushed: false, with the system's words, when not all
+// of it arrived (a full disk, a closed pipe), so that the program can say so and fail.
+bool WriteStandardOutput(std::string_view text, std::string& why);
 
 // Sets the variable for this process and the programs it starts, or removes it.
 void SetEnvironment(const std::string& name, const std::string& value);

@@ -80,4 +80,9 @@ Trace& TheTrace()
     return *trace;
 }
 
+bool TraceFailed()
+{
+    return State().trace && State().trace->Failed();
+}
+
 }  // namespace tvx

@@ -25,6 +25,7 @@ void Trace::Write(const std::string& line)
     if (std::string why; !m_file->Write(line, why)) {
         Report("writing the trace failed: " + why);
         m_file.reset();
+        m_failed = true;
     }
 }
 

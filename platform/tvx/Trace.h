@@ -35,19 +35,23 @@ public:
 
     // Opens FILE for appending when `path` is not empty ("-" is standard output); the clock
     // starts at `originMs`. A FIFO nobody reads, or whose reader stops reading for a second,
-    // turns the trace off with a message rather than holding the program up.
+    // turns the trace off with a message rather than holding the program up. So does a line that
+    // cannot be written (a full disk): it is said once, and the trace has then failed.
     Trace(const std::string& path, std::uint64_t originMs);
     ~Trace();
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
 
     bool Enabled() const { return m_file != nullptr; }
+    // A line was lost: the trace does not hold all that the device was told.
+    bool Failed() const { return m_failed; }
 
 private:
     void Write(const std::string& line);
 
     std::unique_ptr<os::AppendFile> m_file;
     std::uint64_t m_originMs;
+    bool m_failed = false;
 };
 
 // `"value"` escaped as text::Quoted does, never cut, so that a name can never break the line.
@@ -55,5 +59,8 @@ std::string Quote(std::string_view value);
 
 // The trace of this process (opened from TVX_TRACE at the library's first call).
 Trace& TheTrace();
+// Whether this process's trace, if it was opened, lost a line; a program ends with a failing
+// code then. False again after ResetLibrary.
+bool TraceFailed();
 
 }  // namespace tvx

@@ -40,7 +40,7 @@ TEST(Png, AFailedWriteLeavesWhatWasThere)
     fs::create_symlink("/dev/full", dir / "full.png");
     const gdi::PngWrite toFull = gdi::WritePng(gdi::Surface(2, 2), (dir / "full.png").string());
     EXPECT_FALSE(toFull.ok);
-    EXPECT_NE(toFull.error.find("No space left on device"), std::string::npos) << toFull.error;
+    EXPECT_NE(toFull.error.find("it is a device, not a regular file"), std::string::npos) << toFull.error;
     EXPECT_TRUE(fs::is_symlink(dir / "full.png"));
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 

@@ -1,8 +1,8 @@
 // Files as the program uses them, the same on every system: each system's implementation
 // (platform/os/posix, platform/os/windows) must give these results.
 
+#include "FolderTest.h"
 #include "os/Files.h"
-#include "os/Process.h"
 
 #include <gtest/gtest.h>
 
@@ -16,33 +16,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FilesTest : public ::testing::Test {
+class FilesTest : public FolderTest {
 protected:
-    FilesTest()
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() / ("zorbo-os-" + std::to_string(os::ProcessId()) + "-" + info->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    ~FilesTest() override
-    {
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
-    }
     fs::path Write(const std::string& name, const std::string& text) const
     {
         std::ofstream(m_dir / name, std::ios::binary) << text;
         return m_dir / name;
     }
-    static std::string Read(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     std::size_t Entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_dir), {})); }
-
-    fs::path m_dir;
 };
 
 TEST_F(FilesTest, ReadsARegularFileUpToOneByteOverItsLimit)
@@ -94,6 +75,9 @@ TEST_F(FilesTest, AReplacementIsWholeOrNothing)
     EXPECT_TRUE(fs::exists(m_dir / "fresh.png"));
     EXPECT_EQ(os::FileReplacement::Begin(os::Utf8(m_dir / "absent" / "x.png"), why), nullptr);
     EXPECT_EQ(why, std::strerror(ENOENT));
+    // A folder is refused, not written into nor replaced.
+    EXPECT_EQ(os::FileReplacement::Begin(os::Utf8(m_dir), why), nullptr);
+    EXPECT_EQ(why, std::strerror(EISDIR));
 }
 
 TEST_F(FilesTest, AnAppendFileAddsWholeLinesAtTheEnd)

@@ -1,5 +1,6 @@
-// The trace written into a FIFO, as Linux has them.
+// The trace written where Linux cannot take it: a FIFO, a full device.
 
+#include "os/Process.h"
 #include "tvx/Library.h"
 #include "tvx/Trace.h"
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,6 +48,24 @@ TEST(LibraryTrace, AFifoNeverStallsTheProgram)
         ::testing::ExitedWithCode(0), "tvx: writing the trace failed: its reader has stopped reading");
     ::close(reader);
     ::unlink(fifo.c_str());
+}
+
+// A line that cannot be written is said once; the trace stops, and the library remembers it for
+// the program's exit code until it is reset.
+TEST(LibraryTrace, AFailedWriteIsSaidOnceAndRemembered)
+{
+    tvx::ResetLibrary();
+    std::vector<std::string> said;
+    tvx::SetMessageSink([&](const std::string& line) { said.push_back(line); });
+    os::SetEnvironment("TVX_TRACE", "/dev/full");
+    for (int i = 0; i < 3; ++i)
+        tvx::Trace::Line(tvx::TheTrace(), "line").Number("i", i);
+    EXPECT_FALSE(tvx::TheTrace().Enabled());
+    EXPECT_TRUE(tvx::TraceFailed());
+    EXPECT_EQ(said, std::vector<std::string>{"tvx: writing the trace failed: No space left on device"});
+    os::UnsetEnvironment("TVX_TRACE");
+    tvx::ResetLibrary();
+    EXPECT_FALSE(tvx::TraceFailed());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "host/headless/HeadlessHost.h"
 #include "os/Files.h"
 #include "os/Process.h"
+#include "text/Printable.h"
 #include "tvx/Library.h"
 #include "tvx/SimulatedDevice.h"
 #include "tvx/Trace.h"
@@ -25,13 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Kind = host::InputEvent::Kind;
-
-void Say(const std::string& line)
-{
-    std::fputs(line.c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 void Complain(const Command& c, const std::string& what)
 {
@@ -67,12 +61,15 @@ public:
         tvx::ResetLibrary();
         tvx::SetDeviceFactory(tvx::SimulatedDeviceFactory(m_sim));
         m_host.SetFeeder([this] { return Feed(); });
-        afx::WindowManager::Get().onModal = [](CWnd* window, bool opened) { ReportModal(window, opened); };
+        afx::WindowManager::Get().onModal = [this](CWnd* window, bool opened) { ReportModal(window, opened); };
         int code = AfxWinMain();
         afx::WindowManager::Get().onModal = nullptr;
+        const bool traceFailed = tvx::TraceFailed();
         tvx::ResetLibrary();
+        if (!m_outputError.empty())
+            std::fprintf(stderr, "zorbo-script: cannot write to standard output: %s\n", m_outputError.c_str());
         // The rest of the script still runs (its trace stays whole), but the run has failed.
-        return code == 0 && m_snapshotFailed ? 1 : code;
+        return code == 0 && (m_snapshotFailed || traceFailed || !m_outputError.empty()) ? 1 : code;
     }
 
 private:
@@ -129,7 +126,7 @@ private:
             fs::copy_file(c.args[0], m_projectDir / "zorbo.tvp", error);
             if (error) {
                 std::fprintf(stderr, "zorbo-script: line %d: cannot use %s as zorbo.tvp: %s\n", c.line,
-                             c.args[0].c_str(), error.message().c_str());
+                             text::Printable(c.args[0]).c_str(), error.message().c_str());
                 return false;
             }
         }
@@ -137,7 +134,14 @@ private:
         return true;
     }
 
-    static void ReportModal(CWnd* window, bool opened)
+    // One line of what the script shows; the first failure to write one is said at the end.
+    void Say(const std::string& line)
+    {
+        if (std::string why; !os::WriteStandardOutput(line + "\n", why) && m_outputError.empty())
+            m_outputError = why;
+    }
+
+    void ReportModal(CWnd* window, bool opened)
     {
         if (auto* box = dynamic_cast<afx::CMessageBox*>(window)) {
             if (opened) {
@@ -207,7 +211,7 @@ private:
         else if (c.verb == "snapshot")
             Snapshot(c);
         else if (c.verb == "print")
-            WithMain(c, [](CEngineDlg& d) { Print(d); });
+            WithMain(c, [this](CEngineDlg& d) { Print(d); });
     }
 
     template <class F>
@@ -313,7 +317,7 @@ private:
         }
     }
 
-    static void Print(CEngineDlg& d)
+    void Print(CEngineDlg& d)
     {
         auto shown = [&](int id) { return d.GetDlgItem(id)->IsWindowVisible() ? 1 : 0; };
         auto enabled = [&](int id) { return d.GetDlgItem(id)->IsWindowEnabled() ? 1 : 0; };
@@ -339,6 +343,7 @@ private:
     fs::path m_projectDir;
     std::size_t m_next = 0;
     bool m_snapshotFailed = false;
+    std::string m_outputError;  // why standard output did not take a line
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Script.h"
 
 #include "gdi/DisplayScale.h"
+#include "text/Printable.h"
 
 #include <cctype>
 #include <charconv>
@@ -64,7 +65,7 @@ long long Number(const std::string& word, long long min, long long max, const st
     }
     auto [ptr, ec] = std::from_chars(begin, end, value, base);
     if (ec != std::errc() || ptr != end || begin == end)
-        throw Failure{what + " must be a number, not \"" + word + "\""};
+        throw Failure{what + " must be a number, not " + text::Quoted(word)};
     if (value < min || value > max)
         throw Failure{what + " must be " + std::to_string(min) + ".." + std::to_string(max) + ", not " + word};
     return value;
@@ -146,7 +147,7 @@ void Check(Command& c, bool started)
     } else if (v == "key") {
         Expect(c, 1, "key NAME");
         if (!IsKey(c.args[0]))
-            throw Failure{"unknown key \"" + c.args[0] + "\""};
+            throw Failure{"unknown key " + text::Quoted(c.args[0])};
     } else if (v == "slider") {
         Expect(c, 1, "slider P");
         c.number = Number(c.args[0], 0, 500, "the slider position");
@@ -159,7 +160,7 @@ void Check(Command& c, bool started)
     } else if (v == "snapshot") {
         Expect(c, 1, "snapshot FILE.png");
     } else {
-        throw Failure{"unknown command \"" + v + "\""};
+        throw Failure{"unknown command " + text::Quoted(v)};
     }
 }
 

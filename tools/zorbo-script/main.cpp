@@ -2,6 +2,7 @@
 
 #include "Runner.h"
 #include "Script.h"
+#include "text/Printable.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -25,7 +26,7 @@ int main(int argc, char** argv)
         std::ifstream file(argv[1]);
         const int err = !file ? errno : std::filesystem::is_directory(argv[1], ignored) ? EISDIR : 0;
         if (err != 0) {
-            std::fprintf(stderr, "zorbo-script: cannot read %s: %s\n", argv[1], std::strerror(err));
+            std::fprintf(stderr, "zorbo-script: cannot read %s: %s\n", text::Printable(argv[1]).c_str(), std::strerror(err));
             return 2;
         }
         text << file.rdbuf();

@@ -27,6 +27,51 @@ std::string Reason(int error)
     return std::generic_category().message(error);
 }
 
+// How many links the kernel itself follows in one path before it says ELOOP.
+constexpr int kMostLinks = 40;
+
+// Where a write to `path` lands: through each link to what it names, as a shell's ">" would, so
+// that a link is never replaced and a dangling one makes the file it names. `info` says what is
+// there, unless `exists` is false. 0, or the errno that stops it (ELOOP for a loop of links).
+int FollowLinks(std::string& path, struct stat& info, bool& exists)
+{
+    for (int links = 0;; ++links) {
+        exists = ::lstat(path.c_str(), &info) == 0;
+        if (!exists)
+            return errno == ENOENT ? 0 : errno;
+        if (!S_ISLNK(info.st_mode))
+            return 0;
+        if (links == kMostLinks)
+            return ELOOP;
+        std::error_code failed;
+        const fs::path to = fs::read_symlink(path, failed);
+        if (failed)
+            return failed.value();
+        // Relative to the link's own folder; an absolute one stands alone.
+        path = (fs::path(path).parent_path() / to).string();
+    }
+}
+
+bool IsRegular(int fd)
+{
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Why what `mode` describes cannot be replaced by a file; empty for a regular file.
+std::string NotAFile(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return {};
+    if (S_ISDIR(mode))
+        return std::strerror(EISDIR);
+    const char* kind = S_ISFIFO(mode)                    ? "a FIFO"
+                       : S_ISSOCK(mode)                  ? "a socket"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                                                          : "something else";
+    return std::string("it is ") + kind + ", not a regular file";
+}
+
 }  // namespace
 
 FileText ReadRegularFile(const fs::path& path, std::size_t limit)
@@ -117,38 +162,33 @@ MappedFile::~MappedFile()
 std::unique_ptr<FileReplacement> FileReplacement::Begin(const std::string& path, std::string& error)
 {
     std::unique_ptr<FileReplacement> file(new FileReplacement);
-    struct stat st;
-    mode_t mode = 0;
-    bool replace = true;
     file->m_target = path;
-    if (::stat(path.c_str(), &st) != 0) {
+    struct stat info {};
+    bool exists = false;
+    if (const int failed = FollowLinks(file->m_target, info, exists)) {
+        error = std::strerror(failed);
+        return nullptr;
+    }
+    mode_t mode = 0;
+    if (!exists) {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = static_cast<mode_t>(0666 & ~mask);
-    } else if (!S_ISREG(st.st_mode)) {
-        replace = false;
-    } else {
+    } else if (const std::string kind = NotAFile(info.st_mode); !kind.empty()) {
+        // Never opened: a FIFO nobody reads would hold the writer for ever.
+        error = kind;
+        return nullptr;
+    } else if (::access(file->m_target.c_str(), W_OK) != 0) {
         // Renaming would replace even a file we may not write: refuse as opening it would.
-        std::error_code failed;
-        const fs::path real = fs::canonical(path, failed);
-        if (failed || ::access(path.c_str(), W_OK) != 0) {
-            error = std::strerror(failed ? failed.value() : errno);
-            return nullptr;
-        }
-        file->m_target = real.string();
-        mode = static_cast<mode_t>(st.st_mode & 07777);
-    }
-    if (!replace) {
-        file->m_file = std::fopen(path.c_str(), "wb");
-        if (!file->m_file) {
-            error = std::strerror(errno);
-            return nullptr;
-        }
-        return file;
+        error = std::strerror(errno);
+        return nullptr;
+    } else {
+        mode = static_cast<mode_t>(info.st_mode & 07777);
     }
     const fs::path at(file->m_target);
     const fs::path dir = at.has_parent_path() ? at.parent_path() : fs::path(".");
-    std::string temporary = (dir / ("." + at.filename().string() + ".XXXXXX")).string();
+    // Short, so that it fits wherever the name it stands in for fits.
+    std::string temporary = (dir / ".zorbo-XXXXXX").string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         error = std::strerror(errno);
@@ -179,8 +219,6 @@ bool FileReplacement::Commit(std::string& why)
         why = std::string("close failed: ") + std::strerror(errno);
         return false;
     }
-    if (m_temporary.empty())
-        return true;
     if (std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
         why = std::string("cannot rename into place: ") + std::strerror(errno);
         return false;
@@ -198,6 +236,7 @@ std::unique_ptr<AppendFile> AppendFile::Open(const std::string& path, std::strin
             error = std::string("cannot trace to standard output: ") + std::strerror(errno);
             return nullptr;
         }
+        file->m_regular = IsRegular(file->m_fd);
         return file;
     }
     // Non-blocking, so that a FIFO with no reader fails at once (ENXIO) instead of waiting for
@@ -211,6 +250,7 @@ std::unique_ptr<AppendFile> AppendFile::Open(const std::string& path, std::strin
                 (fifo ? "nothing reads from this FIFO" : std::strerror(failed));
         return nullptr;
     }
+    file->m_regular = IsRegular(file->m_fd);
     return file;
 }
 
@@ -223,6 +263,8 @@ AppendFile::~AppendFile()
 bool AppendFile::Write(std::string_view line, std::string& why)
 {
     // One write per line on an O_APPEND descriptor: the line reaches the file whole and at once.
+    // A file that takes only part of it (a full disk) is cut back to where the line began.
+    const off_t start = m_regular ? ::lseek(m_fd, 0, SEEK_END) : -1;
     const char* data = line.data();
     std::size_t left = line.size();
     while (left > 0) {
@@ -243,6 +285,8 @@ bool AppendFile::Write(std::string_view line, std::string& why)
                 continue;
             why = "its reader has stopped reading";
         }
+        if (left < line.size() && start >= 0 && ::ftruncate(m_fd, start) != 0)
+            why += "; the part of the line written stays: " + std::string(std::strerror(errno));
         return false;
     }
     return true;

@@ -2,8 +2,10 @@
 
 #include "text/Printable.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cwchar>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -30,6 +32,69 @@ std::wstring Wide(const std::string& text)
 std::string SystemMessage(DWORD code)
 {
     return std::system_category().message(static_cast<int>(code));
+}
+
+// The C library's words where it has them, as the other systems say these.
+std::string ErrorText(DWORD code)
+{
+    return code == ERROR_PATH_NOT_FOUND || code == ERROR_FILE_NOT_FOUND ? std::strerror(ENOENT)
+           : code == ERROR_ACCESS_DENIED                                 ? std::strerror(EACCES)
+                                                                         : SystemMessage(code);
+}
+
+// Where a write to `at` lands: through a link (any reparse point) to the file Windows opens
+// through it, so that the link stays. One that leads nowhere is refused with Windows' words, as
+// is a loop of them: what it names cannot be known without opening it, and replacing it would
+// lose the link.
+bool FollowLinks(fs::path& at, std::string& error)
+{
+    const DWORD attributes = GetFileAttributesW(at.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return true;  // the file itself, or nothing yet
+    const HANDLE handle = CreateFileW(at.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = SystemMessage(GetLastError());
+        return false;
+    }
+    std::wstring name(MAX_PATH, L'\0');
+    DWORD n = GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), FILE_NAME_NORMALIZED);
+    if (n >= name.size()) {
+        name.resize(n);
+        n = GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), FILE_NAME_NORMALIZED);
+    }
+    const DWORD failed = GetLastError();
+    CloseHandle(handle);
+    if (n == 0 || n >= name.size()) {
+        error = SystemMessage(failed);
+        return false;
+    }
+    name.resize(n);
+    at = fs::path(name);
+    return true;
+}
+
+// Why what is at `at` cannot be replaced by a file; empty for a regular file or nothing at all.
+// It is opened for no access at all, which neither reads nor waits.
+std::string NotAFile(const fs::path& at)
+{
+    const HANDLE handle = CreateFileW(at.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD why = GetLastError();
+        return why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND ? std::string() : ErrorText(why);
+    }
+    const DWORD type = GetFileType(handle);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool folder = type == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) &&
+                        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    CloseHandle(handle);
+    if (folder)
+        return std::strerror(EISDIR);
+    if (type == FILE_TYPE_DISK)
+        return {};
+    const char* kind = type == FILE_TYPE_CHAR ? "a device" : type == FILE_TYPE_PIPE ? "a pipe" : "something else";
+    return std::string("it is ") + kind + ", not a regular file";
 }
 
 }  // namespace
@@ -113,33 +178,27 @@ MappedFile::~MappedFile()
 std::unique_ptr<FileReplacement> FileReplacement::Begin(const std::string& path, std::string& error)
 {
     std::unique_ptr<FileReplacement> file(new FileReplacement);
-    file->m_target = path;
-    std::error_code failed;
-    const fs::path at = PathFromUtf8(path);
-    const fs::file_status status = fs::status(at, failed);
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-        file->m_file = _wfopen(at.c_str(), L"wb");
-        if (!file->m_file) {
-            error = std::strerror(errno);
-            return nullptr;
-        }
-        return file;
-    }
+    fs::path at = PathFromUtf8(path);
+    if (!FollowLinks(at, error))
+        return nullptr;
+    error = NotAFile(at);
+    if (!error.empty())
+        return nullptr;
+    file->m_target = Utf8(at);
     const fs::path dir = at.has_parent_path() ? at.parent_path() : fs::path(".");
-    // A name no other writer takes: the process and a counter, made with CREATE_NEW.
+    // A name no other writer takes (the process and a counter, made with CREATE_NEW), short, so
+    // that it fits wherever the name it stands in for fits.
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path temporary = dir / (L"." + at.filename().wstring() + L"." + std::to_wstring(GetCurrentProcessId()) +
-                                          L"." + std::to_wstring(++counter));
+        wchar_t name[32];
+        std::swprintf(name, 32, L".zorbo-%08lx-%08x", static_cast<unsigned long>(GetCurrentProcessId()), ++counter);
+        const fs::path temporary = dir / name;
         const HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             if (GetLastError() == ERROR_FILE_EXISTS)
                 continue;
-            const DWORD why = GetLastError();
-            error = why == ERROR_PATH_NOT_FOUND ? std::strerror(ENOENT)
-                    : why == ERROR_ACCESS_DENIED ? std::strerror(EACCES)
-                                                 : SystemMessage(why);
+            error = ErrorText(GetLastError());
             return nullptr;
         }
         CloseHandle(handle);
@@ -169,8 +228,6 @@ bool FileReplacement::Commit(std::string& why)
         why = std::string("close failed: ") + std::strerror(errno);
         return false;
     }
-    if (m_temporary.empty())
-        return true;
     if (!MoveFileExW(PathFromUtf8(m_temporary).c_str(), PathFromUtf8(m_target).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         why = "cannot rename into place: " + SystemMessage(GetLastError());
@@ -199,6 +256,7 @@ std::unique_ptr<AppendFile> AppendFile::Open(const std::string& path, std::strin
     }
     // Lines end in "\n" as on every other system.
     _setmode(file->m_fd, _O_BINARY);
+    file->m_regular = GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(file->m_fd))) == FILE_TYPE_DISK;
     return file;
 }
 
@@ -210,12 +268,16 @@ AppendFile::~AppendFile()
 
 bool AppendFile::Write(std::string_view line, std::string& why)
 {
+    // A file that takes only part of a line (a full disk) is cut back to where the line began.
+    const __int64 start = m_regular ? _lseeki64(m_fd, 0, SEEK_END) : -1;
     const char* data = line.data();
     std::size_t left = line.size();
     while (left > 0) {
         const int n = _write(m_fd, data, static_cast<unsigned>(std::min<std::size_t>(left, 1u << 30)));
         if (n <= 0) {
             why = n < 0 ? std::strerror(errno) : "nothing was written";
+            if (left < line.size() && start >= 0 && _chsize_s(m_fd, start) != 0)
+                why += "; the part of the line written stays: " + std::string(std::strerror(errno));
             return false;
         }
         data += n;

@@ -21,7 +21,7 @@ fail() {
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 # Options that print: the same text and exit code on both systems.
-for options in --version --help -h --bogus "--version extra" "--telemetry bogus" "--redline 7000"; do
+for options in --version --bogus "--version extra" "--telemetry bogus" "--redline 7000"; do
     # shellcheck disable=SC2086
     { "$linux" $options >"$work/linux.out" 2>&1; echo "exit $?" >>"$work/linux.out"; } || true
     # shellcheck disable=SC2086
@@ -29,7 +29,14 @@ for options in --version --help -h --bogus "--version extra" "--telemetry bogus"
     cmp -s "$work/linux.out" "$work/windows.out" ||
         fail "zorbo $options differs: $(diff "$work/linux.out" "$work/windows.out" | head -n 5)"
 done
-echo "options: --version, --help, -h and unknown ones print the same on both systems"
+# --help speaks of each system's own settings: Windows' has its path separator, and no X or /sys.
+for options in --help -h; do
+    { DISPLAY= wine "$windows" $options 2>&1 | tr -d '\r' >"$work/windows.out"; echo "exit ${PIPESTATUS[0]}" >>"$work/windows.out"; } || true
+    grep -qx 'exit 0' "$work/windows.out" && grep -q '^Usage: zorbo' "$work/windows.out" &&
+        grep -qF 'TVX_PROJECT_PATH=DIR[;DIR...]' "$work/windows.out" && ! grep -qE 'X11|Xft|X server|/sys|DISPLAY' "$work/windows.out" ||
+        fail "zorbo.exe $options said: $(head -n 3 "$work/windows.out")"
+done
+echo "options: --version and unknown ones print the same on both systems, --help speaks of Windows"
 
 # Wine's desktop belongs to the display its server started with: a server still running from
 # the programs above (without a display) is ended, and the next one starts on this X server.
