@@ -4,7 +4,8 @@
 #   e2e.sh ZORBO ZORBO_SCRIPT SOURCE_DIR OUT_DIR CASE
 #   CASE: mouse | startup-failures | about | signal | window-manager | killed | descriptors | odd-screens |
 #         server-resets | no-display | options | installed | hostile-files | hostile-text | quiet | package |
-#         hidpi | presenting | resource-limits | desktop (needs STARTUP_MESSAGES, the startup-messages listener) |
+#         hidpi | presenting | resource-limits (needs FAILING_X_READ_LIBRARY, the failing-x-read library) |
+#         desktop (needs STARTUP_MESSAGES, the startup-messages listener) |
 #         telemetry (needs TELEMETRY_REPLAY, the telemetry-replay tool)
 set -euo pipefail
 zorbo=$1 zorbo_script=$2 source=$3 out=$4 case=$5
@@ -19,33 +20,80 @@ fail() {
         echo "zorbo's standard error:" >&2
         tail -n 20 "$work/stderr" >&2
     fi
+    if [ -s "$work/trace" ]; then
+        echo "the trace ends:" >&2
+        tail -n 5 "$work/trace" >&2
+    fi
     exit 1
 }
 
-# A private X server on a free display number.
-for n in $(seq 90 140); do [ -e /tmp/.X$n-lock ] || { display=":$n"; break; }; done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Every wait is on the thing waited for, tried again every 20 ms, with a deadline that only a
+# failure reaches.
+await() {   # SECONDS WHAT COMMAND...: until COMMAND succeeds; after SECONDS the case fails saying WHAT
+    local deadline=$((SECONDS + $1)) what=$2
+    shift 2
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "$what"
+        sleep 0.02
+    done
+}
+
+# A private X server on a display number it picks itself, so that cases run side by side never
+# share one. Sets the variable NAME to the display once it accepts connections, and `server` to
+# its process.
+start_server() {   # NAME XVFB-ARGUMENTS...
+    local answer=$work/displayfd number=""
+    rm -f "$answer"
+    mkfifo "$answer"
+    Xvfb -displayfd 3 -nolisten tcp "${@:2}" 3>"$answer" >/dev/null 2>&1 &
+    server=$!
+    read -r -t 60 number <"$answer" || true
+    rm -f "$answer"
+    [ -n "$number" ] || fail "Xvfb ${*:2} did not start"
+    printf -v "$1" ':%s' "$number"
+}
+start_server display -screen 0 1024x768x24
 export DISPLAY=$display
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
+# A window manager on DISPLAY, once it manages windows and has said where they may go.
+start_window_manager() {
+    openbox >/dev/null 2>&1 &
+    await 30 "the window manager did not start" managing
+}
+managing() { [ "$(xprop -root _NET_SUPPORTING_WM_CHECK _NET_WORKAREA 2>/dev/null | grep -cv 'not found')" = 2 ]; }
+closed() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }              # WINDOW: not shown
+framed() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; }   # WINDOW: the window manager framed it
 
 # The dialog's client area: 268 × 165 dialog units of 7 × 13 pixels per 4 × 8 units.
 ignition_x=234 ignition_y=243
 
 start_zorbo() {   # env assignments...; runs zorbo in the background from the source tree
+    rm -f "$work/exit"
     ( cd "$source" && { code=0; env "$@" "$zorbo" >"$work/stdout" 2>"$work/stderr" || code=$?; echo $code >"$work/exit"; } ) &
 }
 window() {        # NAME: waits for a window of that exact name and prints its id
-    local id
-    id=$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1) || fail "no window named \"$1\""
+    local id=""
+    shown() {
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
+        [ -n "$id" ] || { [ ! -s "$work/exit" ] || fail "zorbo ended with code $(cat "$work/exit") before \"$1\" was shown"; false; }
+    }
+    await 30 "no window named \"$1\"" shown "$1"
     echo "$id"
 }
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.1; }
+# Keys reach the focused window, and zorbo reads its X events in order: what a key does comes
+# after whatever the events before it did.
+focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
 key() { focus "$1"; xdotool key "$2"; }
 exited() {        # waits for zorbo to end and prints its exit code
-    for _ in $(seq 100); do [ -s "$work/exit" ] && { cat "$work/exit"; return; }; sleep 0.1; done
-    fail "zorbo did not end"
+    await 60 "zorbo did not end" test -s "$work/exit"
+    cat "$work/exit"
 }
 periods() { { grep -o 'change effect="Engine" period=[0-9]*' "$work/trace" || true; } | sed 's/.*=//' | tr '\n' ' '; }
+traced() { grep -q -- "$1" "$work/trace" 2>/dev/null; }   # PATTERN: a line of the trace matches
+engine_started() { await 30 "the engine did not start" traced 'start effect="Engine"'; }
+revved_to() { [[ " $(periods)" == *" $1 " ]]; }           # PERIOD: the last period traced
+reached() { [[ " $(periods)" == *" $1 "* ]]; }           # PERIOD: traced at some time
+periods_past() { [ "$(periods | wc -w)" -gt "$1" ]; }    # N: more periods traced than N
+shows() { [ "$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l)" = "$2" ]; }   # PID N: its visible windows
 # A box on screen must be, pixel for pixel, what the scenario runner draws for the same start-up
 # on the headless host: same caption, text, icon and button.
 same_as_headless() {   # WINDOW NAME SCRIPT-SETUP-LINES...
@@ -59,8 +107,10 @@ same_as_headless() {   # WINDOW NAME SCRIPT-SETUP-LINES...
 }
 # Answers the start-up box, ends the main dialog with Esc and expects exit code 0.
 answer_and_quit() {   # BOX MAIN-TITLE
+    local main
     key "$1" Return
-    key "$(window "$2")" Escape
+    main=$(window "$2")
+    key "$main" Escape
     [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit") after the \"$2\" dialog"
     rm -f "$work/exit"
 }
@@ -70,43 +120,59 @@ expect_teardown_traced() {
         || fail "the trace ends $(tail -n 3 "$work/trace" | tr '\n' '|')"
 }
 open_about() {        # MAIN: Alt+Space opens the system menu; its last item is the About entry
+    local pid
+    pid=$(xdotool getwindowpid "$1")
     key "$1" alt+space
-    sleep 0.3
+    await 30 "Alt+Space opened no menu" shows "$pid" 2
     xdotool key Up Return
     window "About zorbo"
 }
 # Started from DIR with no TVX_PROJECT_PATH, ZORBO finds zorbo.tvp: its main dialog opens with no
 # "Missing Resource" box, and Esc ends it with code 0.
 finds_project_from() {   # DIR ZORBO
-    ( cd "$1" && env -u TVX_PROJECT_PATH TVX_DEVICE=sim:mouse "$2" >"$work/stdout" 2>"$work/stderr"; echo $? >"$work/exit" ) &
+    rm -f "$work/exit" "$work/trace"
+    ( cd "$1" && env -u TVX_PROJECT_PATH TVX_DEVICE=sim:mouse TVX_TRACE="$work/trace" "$2" >"$work/stdout" 2>"$work/stderr"; echo $? >"$work/exit" ) &
     local main
     main=$(window "Zorbo - Tavrin Palpira Mouse")
-    sleep 0.5
-    ! xdotool search --name '^Missing Resource$' >/dev/null || fail "$2 started in $1 did not find zorbo.tvp"
+    # The project is read before the dialog is shown.
+    traced '^[0-9]* open file="zorbo.tvp" ok=1$' && ! xdotool search --name '^Missing Resource$' >/dev/null \
+        || fail "$2 started in $1 did not find zorbo.tvp"
     key "$main" Escape
     [ "$(exited)" = 0 ] || fail "$2 started in $1 exited with $(cat "$work/exit")"
     rm -f "$work/exit"
 }
+# Pictures of WINDOW until two in a row are the same, the last kept as PICTURE: what it shows once
+# it has stopped changing.
+settled() {   # WINDOW PICTURE
+    import -window "$1" "$2"
+    again() { cp "$2" "$work/previous.png" && import -window "$1" "$2" && [ "$(compare -metric AE "$work/previous.png" "$2" null: 2>&1)" = 0 ]; }
+    await 30 "the window kept changing" again "$1" "$2"
+}
 pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
+# A picture of WINDOW kept as PICTURE shows the gauge lit: bright green at its left.
+lit() { import -window "$1" "$2" && [ "$(pixel "$2" 90 150)" = "0,255,0" ]; }   # WINDOW PICTURE
 
 case $case in
 mouse)
     start_zorbo TVX_TRACE="$work/trace" TVX_DEVICE=auto SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw"
     main=$(window "Zorbo - Tavrin Palpira Mouse")
     xdotool mousemove --window "$main" $ignition_x $ignition_y click 1 mousemove 512 0
-    sleep 2
+    await 30 "the engine did not reach the redline's 3 ms" revved_to 3
     rising=$(periods)
     [ "$rising" = "31 24 18 13 9 5 3 " ] || fail "rising periods were \"$rising\""
-    import -window "$main" "$out/e2e-mouse-revving.png"
-    # The gauge is lit up to 140 degrees: bright green at its left, bright red past the redline.
-    [ "$(pixel "$out/e2e-mouse-revving.png" 90 150)" = "0,255,0" ] || fail "the gauge's green range is not lit"
-    # The sound plays the current period, 3 ms: 333 Hz.
-    sleep 0.5
-    seconds=$(( $(stat -c %s "$work/sound.raw") / 96000 ))
-    found=$("$source/tools/analyse-sound" "$work/sound.raw" --from $((seconds - 1)) --to "$seconds" | sed 's/fundamental=\([0-9.]*\).*/\1/')
+    # The sound plays the current period, 3 ms: 333 Hz, in the second of sound written from a
+    # moment after the redline was traced (48000 16-bit samples a second).
+    from=$(awk -v bytes="$(stat -c %s "$work/sound.raw")" 'BEGIN { print bytes / 96000 + 0.1 }')
+    to=$(awk -v from="$from" 'BEGIN { print from + 1 }')
+    written() { awk -v bytes="$(stat -c %s "$work/sound.raw")" -v to="$to" 'BEGIN { exit !(bytes / 96000 >= to) }'; }
+    # The gauge follows on a timer of its own: lit up to 140 degrees, bright green at its left,
+    # bright red past the redline.
+    await 30 "the gauge's green range is not lit" lit "$main" "$out/e2e-mouse-revving.png"
+    await 30 "no second of sound was written" written
+    found=$("$source/tools/analyse-sound" "$work/sound.raw" --from "$from" --to "$to" | sed 's/fundamental=\([0-9.]*\).*/\1/')
     awk -v f="$found" 'BEGIN { exit !(f > 333.33 * 0.98 && f < 333.33 * 1.02) }' || fail "the sound's fundamental is $found Hz, not 333 Hz"
     xdotool mousemove 512 767
-    sleep 1
+    await 30 "the periods did not fall again" periods_past 7
     falling=$(periods)
     [[ "$falling" == "$rising"5\ * ]] || fail "the periods did not fall again: $falling"
     key "$main" Escape
@@ -134,11 +200,11 @@ about)
     main=$(window "Zorbo - Tavrin Palpira Mouse")
     # Idle at the bottom of the screen; the throttle goes up only once the About box is open.
     xdotool mousemove --window "$main" $ignition_x $ignition_y click 1 mousemove 512 767
-    sleep 0.3
+    engine_started
     about=$(open_about "$main")
     before=$(periods)
     xdotool mousemove 512 0
-    sleep 1
+    await 30 "the engine did not rev behind the About box" revved_to 3
     after=$(periods)
     [[ "$after" == "$before"*" 3 " ]] || fail "the engine did not rev behind the About box: \"$before\" then \"$after\""
     import -window "$about" "$out/e2e-about.png"
@@ -160,7 +226,7 @@ signal)
     start_zorbo TVX_TRACE="$work/trace" TVX_DEVICE=sim:mouse
     main=$(window "Zorbo - Tavrin Palpira Mouse")
     xdotool mousemove --window "$main" $ignition_x $ignition_y click 1
-    sleep 0.3
+    engine_started
     kill -HUP "$(xdotool getwindowpid "$main")"
     [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit") after SIGHUP"
     expect_teardown_traced
@@ -190,12 +256,8 @@ window-manager)
         pid=$(xdotool getwindowpid "$main")
         xdotool mousemove --window "$main" $ignition_x $ignition_y click 1
         windows_shown() {   # N: waits until zorbo shows N windows
-            for _ in $(seq 100); do
-                [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" = "$1" ] && return
-                [ ! -s "$work/exit" ] || fail "zorbo ended in round $round with code $(cat "$work/exit")"
-                sleep 0.02
-            done
-            fail "round $round: zorbo does not show $1 windows"
+            showing() { shows "$pid" "$1" || { [ ! -s "$work/exit" ] || fail "zorbo ended in round $round with code $(cat "$work/exit")"; false; }; }
+            await 30 "round $round: zorbo does not show $1 windows" showing "$1"
         }
         for round in $(seq "$1"); do
             xdotool mousemove --window "$main" 20 150 click 3
@@ -203,7 +265,9 @@ window-manager)
             case $([ "$2" = yes ] && echo 0 || echo $((round % 3))) in
             0) xdotool key Escape ;;
             1) xdotool mousemove --window "$main" 150 100 click 1 ;;
-            2) xdotool key Up Return; key "$(window "About zorbo")" Return ;;
+            2) xdotool key Up Return
+               about=$(window "About zorbo")
+               key "$about" Return ;;
             esac
             windows_shown 1
             [ "$2" = no ] || xdotool windowfocus "$other" 2>/dev/null || true
@@ -215,26 +279,21 @@ window-manager)
         rm -f "$work/exit"
     }
     menu_rounds 100 yes
-    openbox >/dev/null 2>&1 &
-    sleep 1
+    start_window_manager
     menu_rounds 50 no
     ;;
 killed)
     # Another program destroys the window or kills the client, or the X server ends: Zorbo ends
     # at once with one line and code 1, and releases the device first.
-    other=""
-    for n in $(seq 141 190); do [ -e /tmp/.X$n-lock ] || { other=":$n"; break; }; done
     for how in windowclose windowkill server; do
         if [ $how = server ]; then
-            Xvfb "$other" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-            server=$!
+            start_server other -screen 0 1024x768x24
             export DISPLAY=$other
-            for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
         fi
         start_zorbo TVX_TRACE="$work/trace" TVX_DEVICE=sim:mouse
         main=$(window "Zorbo - Tavrin Palpira Mouse")
         xdotool mousemove --window "$main" $ignition_x $ignition_y click 1
-        sleep 0.3
+        engine_started
         case $how in
         windowclose) xdotool windowclose "$main" ;;
         windowkill) xdotool windowkill "$main" ;;
@@ -252,78 +311,100 @@ resource-limits)
     # Too few file descriptors or too little memory: whatever gives out first, zorbo either runs
     # or ends with one line naming the reason and exit code 1, and a device it opened is released.
     # The limits are found around where zorbo starts to run on this machine.
-    tries() {   # LIMIT-OPTION VALUE: "runs", or the exit code and the one line said
+    tries() {   # LIMIT-OPTION VALUE [VARIABLE=VALUE...]: sets `tried` to "runs", or to the exit code and the one line said
         rm -f "$work/trace"
         ( cd "$source" && exec >"$work/stdout" 2>"$work/stderr" && ulimit "$1" "$2" &&
-              exec env TVX_DEVICE=sim:joystick=Wheel TVX_TRACE="$work/trace" timeout -s TERM 3 "$zorbo" ) && code=0 || code=$?
+              exec env TVX_DEVICE=sim:joystick=Wheel TVX_TRACE="$work/trace" "${@:3}" "$zorbo" ) &
+        local pid=$! shown first status=0 code=0 what="ulimit $1 $2"
+        [ $# -le 2 ] || what=${*:$#}
+        # It runs when it shows a window (its dialog, or the box saying the device failed); it
+        # is then ended as a user would, and its teardown judged with the rest.
+        timeout 60 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null 2>&1 &
+        shown=$!
+        wait -n -p first "$pid" "$shown" || status=$?
+        if [ "$first" = "$pid" ]; then
+            code=$status
+            kill "$shown" 2>/dev/null || true
+            wait "$shown" 2>/dev/null || true
+        else
+            [ "$status" = 0 ] || { kill -KILL "$pid"; fail "$what: zorbo neither showed a window nor ended"; }
+            kill -TERM "$pid"
+            wait "$pid" || code=$?
+        fi
         # Outside zorbo's own code: before it runs, the dynamic loader may fail to map a library
         # (127) or GLib's start-up may abort on a failed allocation, as GLib does by design; and
         # Xlib aborts when an allocation fails while it reads a reply (inside SDL's start).
         grep -qE '^(GLib .*Aborting\.|\[xcb\] Aborting, sorry about that\.)$' "$work/stderr" && code=127
         case $code in
-        124) echo runs ;;
-        127) echo "in a library" ;;
-        1) [ "$(wc -l <"$work/stderr")" = 1 ] || fail "ulimit $1 $2: zorbo said $(cat "$work/stderr")"
+        0) [ "$first" = "$shown" ] || fail "$what: zorbo ended with code 0 before it showed a window"
+           tried=runs ;;
+        127) tried="in a library" ;;
+        1) [ "$(wc -l <"$work/stderr")" = 1 ] || fail "$what: zorbo said $(cat "$work/stderr")"
            if grep -q ' open$' "$work/trace" 2>/dev/null && [ "$(tail -n 1 "$work/trace" | cut -d' ' -f2)" != release ]; then
-               fail "ulimit $1 $2: the device was opened and not released: $(tail -n 3 "$work/trace" | tr '\n' '|')"
+               fail "$what: the device was opened and not released: $(tail -n 3 "$work/trace" | tr '\n' '|')"
            fi
-           echo "1 $(cat "$work/stderr")" ;;
-        *) fail "ulimit $1 $2: zorbo exited with $code: $(tail -n 3 "$work/stderr")" ;;
+           tried="1 $(cat "$work/stderr")" ;;
+        *) fail "$what: zorbo exited with $code: $(tail -n 3 "$work/stderr")" ;;
         esac
     }
+    # Memory that runs out while Xlib reads from the server, which a limit hits only by chance:
+    # the Nth read from the X server fails as it would then, at reads across the start, the run
+    # and the end.
     said=
-    for n in 6 7 8 9 10 11 12; do said+="$(tries -n $n)"$'\n'; done
+    for n in 1 2 3 5 8 13 21 34 55 89 144 233 377 610 987; do
+        tries -v "$(ulimit -v)" LD_PRELOAD="$FAILING_X_READ_LIBRARY" FAILING_X_READ=$n
+        said+="$tried"$'\n'
+    done
+    grep -q '^1 zorbo: out of memory' <<<"$said" || fail "no failed read from the X server said \"out of memory\": $said"
+    said=
+    for n in 6 7 8 9 10 11 12; do tries -n $n; said+="$tried"$'\n'; done
     grep -q '^1 zorbo: cannot load the dialog font: .*: Too many open files$' <<<"$said" \
         || fail "no descriptor limit gave the font's reason: $said"
     # The least memory zorbo runs with, to 256 kB; then every limit below it down to 4 MB less.
     low=8192 high=65536
-    until [ "$(tries -v $high)" = runs ]; do
+    until tries -v $high; [ "$tried" = runs ]; do
         low=$high high=$((high * 2))
         [ $high -le 1048576 ] || fail "zorbo does not run with 1 GB"
     done
     while [ $((high - low)) -gt 256 ]; do
         mid=$(((low + high) / 2))
-        if [ "$(tries -v $mid)" = runs ]; then high=$mid; else low=$mid; fi
+        tries -v $mid
+        if [ "$tried" = runs ]; then high=$mid; else low=$mid; fi
     done
     said=
-    for v in $(seq $((high - 4096)) 256 $((high - 256))); do said+="$(tries -v "$v")"$'\n'; done
+    for v in $(seq $((high - 4096)) 256 $((high - 256))); do tries -v "$v"; said+="$tried"$'\n'; done
     grep -q '^1 zorbo: out of memory$' <<<"$said" || fail "no memory limit said \"out of memory\": $said"
     ;;
 descriptors)
     # Started with standard error closed, as some launchers do: the X connection must not take its
     # place. Then standard output closed with the trace sent there.
     ( cd "$source" && TVX_DEVICE=auto SDL_AUDIODRIVER=dummy "$zorbo" >"$work/stdout" 2>&-; echo $? >"$work/exit" ) &
-    key "$(window "Zorbo - Tavrin Palpira Mouse")" Escape
+    main=$(window "Zorbo - Tavrin Palpira Mouse")
+    key "$main" Escape
     [ "$(exited)" = 0 ] || fail "with standard error closed zorbo exited with $(cat "$work/exit")"
     rm -f "$work/exit"
     ( cd "$source" && TVX_DEVICE=sim:mouse TVX_TRACE=- "$zorbo" >&- 2>"$work/stderr"; echo $? >"$work/exit" ) &
     main=$(window "Zorbo - Tavrin Palpira Mouse")
+    # The engine's trace lines go to the closed output before the Escape that follows the click.
     xdotool mousemove --window "$main" $ignition_x $ignition_y click 1
-    sleep 0.3
     key "$main" Escape
     [ "$(exited)" = 0 ] || fail "with standard output closed zorbo exited with $(cat "$work/exit")"
     ;;
 odd-screens)
     # An 8-bit display: one line and code 1, not a black window.
-    free_display() { for n in $(seq "$1" 190); do [ -e /tmp/.X$n-lock ] || { echo ":$n"; return; }; done; }
-    eight=$(free_display 141)
-    Xvfb "$eight" -screen 0 640x480x8 -nolisten tcp >/dev/null 2>&1 &
-    for _ in $(seq 100); do DISPLAY=$eight xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
+    start_server eight -screen 0 640x480x8
     code=0
-    ( cd "$source" && DISPLAY=$eight TVX_DEVICE=sim:mouse timeout 10 "$zorbo" >"$work/stdout" 2>"$work/stderr" ) || code=$?
+    ( cd "$source" && DISPLAY=$eight TVX_DEVICE=sim:mouse timeout 60 "$zorbo" >"$work/stdout" 2>"$work/stderr" ) || code=$?
     [ "$code" = 1 ] && [ "$(wc -l <"$work/stderr")" = 1 ] && grep -q '8-bit colour' "$work/stderr" \
         || fail "on an 8-bit display zorbo gave code $code and said: $(cat "$work/stderr")"
     # A 320 × 200 screen under a window manager: the dialog is shown smaller, its title bar and
     # its buttons on the screen, and the buttons work.
-    small=$(free_display 151)
-    Xvfb "$small" -screen 0 320x200x24 -nolisten tcp >/dev/null 2>&1 &
+    start_server small -screen 0 320x200x24
     export DISPLAY=$small
-    for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
-    openbox >/dev/null 2>&1 &
-    sleep 1
+    start_window_manager
     start_zorbo TVX_TRACE="$work/trace" TVX_DEVICE=sim:mouse
     main=$(window "Zorbo - Tavrin Palpira Mouse")
-    sleep 0.5
+    await 30 "the window manager did not frame the dialog" framed "$main"
     import -window root "$out/e2e-small-screen.png"
     geometry() {   # WINDOW [-frame]: x y width height, on the screen
         xwininfo "${@:2}" -id "$1" | awk -F: '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2}
@@ -335,8 +416,7 @@ odd-screens)
     read -r x y width height < <(geometry "$main")
     [ "$width" -lt 469 ] || fail "the dialog was not made smaller: $width × $height"
     xdotool mousemove --window "$main" $((ignition_x * width / 469)) $((ignition_y * height / 268)) click 1
-    sleep 0.3
-    grep -q 'start effect="Engine"' "$work/trace" || fail "the Ignition button did not start the engine"
+    await 30 "the Ignition button did not start the engine" traced 'start effect="Engine"'
     key "$main" Escape
     [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit")"
     ;;
@@ -344,10 +424,8 @@ hidpi)
     # Twice the scale, from ZORBO_SCALE and from the X server's Xft.dpi: the window is twice the
     # classic 469 × 268 (give or take 2 pixels), and Ignition, at twice its place, starts the engine.
     # A server of its own that keeps its resources when the last client leaves (xrdb does).
-    for n in $(seq 141 190); do [ -e /tmp/.X$n-lock ] || { hidpi=":$n"; break; }; done
-    Xvfb "$hidpi" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    start_server hidpi -screen 0 1280x1024x24 -noreset
     export DISPLAY=$hidpi
-    for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
     client_size() { xwininfo -id "$1" | awk -F: '/Width/ {w=$2} /Height/ {h=$2} END {print w+0, h+0}'; }
     for how in ZORBO_SCALE=2 Xft.dpi:192 "Xft.dpi:192 ZORBO_SCALE=1"; do
         settings=()
@@ -362,9 +440,11 @@ hidpi)
             [ $((height - 268 * scale)) -ge -2 ] && [ $((height - 268 * scale)) -le 2 ] \
             || fail "with $how the dialog is $width × $height, not $((469 * scale)) × $((268 * scale))"
         xdotool mousemove --window "$main" $((ignition_x * scale)) $((ignition_y * scale)) click 1 mousemove 640 0
-        sleep 1
-        grep -q 'start effect="Engine"' "$work/trace" || fail "with $how the Ignition button did not start the engine"
-        [ "$scale" = 2 ] && import -window "$main" "$out/e2e-hidpi-${how%%[:=]*}.png"
+        await 30 "with $how the Ignition button did not start the engine" traced 'start effect="Engine"'
+        if [ "$scale" = 2 ]; then
+            await 30 "with $how the engine did not reach the redline" revved_to 3
+            import -window "$main" "$out/e2e-hidpi-${how%%[:=]*}.png"
+        fi
         key "$main" Escape
         [ "$(exited)" = 0 ] || fail "with $how zorbo exited with $(cat "$work/exit")"
         rm -f "$work/exit"
@@ -376,14 +456,9 @@ server-resets)
     for round in $(seq 30); do
         xdotool getmouselocation >/dev/null
         start_zorbo TVX_DEVICE=sim:mouse
-        for _ in $(seq 100); do
-            xdotool search --onlyvisible --name '^Zorbo - ' >/dev/null 2>&1 && break
-            [ ! -s "$work/exit" ] || fail "round $round: zorbo exited with $(cat "$work/exit")"
-            sleep 0.05
-        done
-        kill -TERM "$(pgrep -f -n "^$zorbo\$")" 2>/dev/null || true
+        main=$(window "Zorbo - Tavrin Palpira Mouse")
+        kill -TERM "$(xdotool getwindowpid "$main")"
         [ "$(exited)" = 0 ] || fail "round $round: zorbo exited with $(cat "$work/exit")"
-        rm -f "$work/exit"
     done
     ;;
 no-display)
@@ -526,17 +601,18 @@ quiet)
     # line is all. An ALSA configuration with no devices at all stands in for the missing card.
     : >"$work/no-cards.conf"
     start_zorbo TVX_DEVICE=mouse SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH="$work/no-cards.conf"
-    key "$(window "Zorbo - Tavrin Palpira Mouse")" Escape
+    main=$(window "Zorbo - Tavrin Palpira Mouse")
+    key "$main" Escape
     [ "$(exited)" = 0 ] || fail "without sound zorbo exited with $(cat "$work/exit")"
     [ "$(wc -l <"$work/stderr")" = 1 ] && grep -q '^tvx: no sound: .*; the engine runs silently$' "$work/stderr" \
         || fail "without sound standard error is not Zorbo's one line: $(cat "$work/stderr")"
     [ ! -s "$work/stdout" ] || fail "zorbo wrote to standard output: $(cat "$work/stdout")"
     rm -f "$work/exit"
     # A normal run, the engine started and stopped and heard, prints nothing at all.
-    start_zorbo TVX_DEVICE=mouse SDL_AUDIODRIVER=dummy
+    start_zorbo TVX_DEVICE=mouse SDL_AUDIODRIVER=dummy TVX_TRACE="$work/trace"
     main=$(window "Zorbo - Tavrin Palpira Mouse")
     xdotool mousemove --window "$main" $ignition_x $ignition_y click 1
-    sleep 0.5
+    engine_started
     key "$main" Escape
     [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit")"
     [ ! -s "$work/stdout" ] && [ ! -s "$work/stderr" ] \
@@ -590,16 +666,15 @@ presenting)
     shown_after_revving() {   # NAME ENV...
         local name=$1; shift
         xdotool mousemove 512 767
-        start_zorbo TVX_DEVICE=mouse SDL_AUDIODRIVER=dummy "$@"
+        start_zorbo TVX_DEVICE=mouse SDL_AUDIODRIVER=dummy TVX_TRACE="$work/trace" "$@"
         main=$(window "Zorbo - Tavrin Palpira Mouse")
-        sleep 0.5
-        import -window "$main" "$out/e2e-presenting-$name-ready.png"
+        settled "$main" "$out/e2e-presenting-$name-ready.png"
         xdotool mousemove --window "$main" $ignition_x $ignition_y click 1 mousemove 512 0
-        sleep 3
-        import -window "$main" "$out/e2e-presenting-$name-revving.png"
+        await 30 "the engine did not reach the redline ($name)" revved_to 3
+        settled "$main" "$out/e2e-presenting-$name-revving.png"
         key "$main" Escape
         [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit") ($name)"
-        rm -f "$work/exit"
+        rm -f "$work/exit" "$work/trace"
     }
     shown_after_revving shared
     shown_after_revving sdl ZORBO_NO_SHM=1
@@ -614,15 +689,14 @@ desktop)
     # notification: its class is the entry's, the launcher's sequence ends, the compositor and the
     # window manager do their work, the icon comes in every size drawn, the system menu is a popup
     # menu that the keyboard reaches without Alt+Space, and the About box is a modal dialog.
-    openbox >/dev/null 2>&1 &
-    sleep 1
+    start_window_manager
     value() { xprop -id "$1" "$2" | sed 's/^[^=]*= //'; }   # WINDOW PROPERTY
     placed() {   # WINDOW: x y width height of its client area on the screen
         xwininfo -id "$1" | awk -F: '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2}
                                      /Width/ {w=$2} /Height/ {h=$2} END {print x+0, y+0, w+0, h+0}'
     }
     "$STARTUP_MESSAGES" >"$work/startup" &
-    for _ in $(seq 100); do [ -s "$work/startup" ] && break; sleep 0.05; done
+    await 30 "startup-messages did not listen" test -s "$work/startup"
     entry=$source/resources/io.github.zorbo.Zorbo.desktop
     grep -qx 'StartupNotify=true' "$entry" || fail "the desktop entry does not ask for startup notification"
     class=$(sed -n 's/^StartupWMClass=//p' "$entry")
@@ -631,7 +705,7 @@ desktop)
     main=$(window "Zorbo - Tavrin Palpira Mouse")
     [ "$(value "$main" WM_CLASS)" = "\"zorbo\", \"$class\"" ] || fail "WM_CLASS is $(value "$main" WM_CLASS)"
     [ "$(value "$main" _NET_STARTUP_ID)" = '"zorbo e2e_TIME42"' ] || fail "_NET_STARTUP_ID is $(value "$main" _NET_STARTUP_ID)"
-    for _ in $(seq 50); do grep -q remove "$work/startup" && break; sleep 0.1; done
+    await 30 "the startup sequence was not ended" grep -q remove "$work/startup"
     grep -qx 'remove: ID="zorbo e2e_TIME42"' "$work/startup" || fail "the startup sequence was not ended: $(cat "$work/startup")"
     xprop -id "$main" _NET_WM_BYPASS_COMPOSITOR 2>&1 | grep -qE 'not found|no such atom' || fail "$(xprop -id "$main" _NET_WM_BYPASS_COMPOSITOR)"
     ! xprop -id "$main" WM_NORMAL_HINTS | grep -q 'specified location' || fail "the position is not the window manager's: $(xprop -id "$main" WM_NORMAL_HINTS)"
@@ -645,25 +719,21 @@ desktop)
     for how in shift+F10 Menu click; do
         if [ $how = click ]; then xdotool mousemove --window "$main" 200 150 click 3; else key "$main" $how; fi
         menu=""
-        for _ in $(seq 50); do
-            menu=$(xdotool search --onlyvisible --pid "$(xdotool getwindowpid "$main")" 2>/dev/null | grep -vx "$main" | head -n1) || true
-            [ -n "$menu" ] && break
-            sleep 0.05
-        done
-        [ -n "$menu" ] || fail "$how did not open the system menu"
+        opened() { menu=$(xdotool search --onlyvisible --pid "$(xdotool getwindowpid "$main")" 2>/dev/null | grep -vx "$main" | head -n1) || true; [ -n "$menu" ]; }
+        await 30 "$how did not open the system menu" opened
         [ "$(value "$menu" _NET_WM_WINDOW_TYPE)" = _NET_WM_WINDOW_TYPE_POPUP_MENU ] || fail "the menu is a $(value "$menu" _NET_WM_WINDOW_TYPE)"
         xwininfo -id "$menu" | grep -q 'Override Redirect State: yes' || fail "the window manager frames the menu"
         read -r x y _ < <(placed "$menu")
         expected="$main_x $main_y"; [ $how = click ] && expected="$((main_x + 200)) $((main_y + 150))"
         [ "$x $y" = "$expected" ] || fail "$how opened the menu at $x $y, not at $expected"
         xdotool key Escape
-        for _ in $(seq 50); do xwininfo -id "$menu" 2>/dev/null | grep -q IsViewable || break; sleep 0.05; done
+        await 30 "Escape did not close the menu" closed "$menu"
     done
 
     # The About box: modal and transient for the dialog, a dialog with no minimise or maximise
     # function, out of the taskbar.
     key "$main" shift+F10
-    sleep 0.3
+    await 30 "Shift+F10 did not open the system menu" shows "$(xdotool getwindowpid "$main")" 2
     xdotool key Up Return
     about=$(window "About zorbo")
     xprop -id "$about" WM_TRANSIENT_FOR | grep -q "# $(printf 0x%x "$main")\$" || fail "the About box is $(xprop -id "$about" WM_TRANSIENT_FOR)"
@@ -679,15 +749,12 @@ desktop)
     rm -f "$work/exit"
 
     # Three times the scale on a 1280 × 800 screen: the dialog with its frame fits the work area.
-    for n in $(seq 141 190); do [ -e /tmp/.X$n-lock ] || { laptop=":$n"; break; }; done
-    Xvfb "$laptop" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    start_server laptop -screen 0 1280x800x24
     export DISPLAY=$laptop
-    for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
-    openbox >/dev/null 2>&1 &
-    sleep 1
+    start_window_manager
     start_zorbo ZORBO_SCALE=3 TVX_DEVICE=sim:mouse
     main=$(window "Zorbo - Tavrin Palpira Mouse")
-    sleep 0.5
+    await 30 "the window manager did not frame the dialog" framed "$main"
     read -r x y width height < <(placed "$main")
     IFS=', ' read -r left right top bottom < <(value "$main" _NET_FRAME_EXTENTS)
     IFS=', ' read -r area_x area_y area_w area_h _ < <(xprop -root _NET_WORKAREA | sed 's/^[^=]*= //')
@@ -701,15 +768,20 @@ telemetry)
     # A game's telemetry drives the engine: the replay tool plays the part of the game.
     replay=${TELEMETRY_REPLAY:?the telemetry-replay tool}
     free_port() { python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+    # Nothing waits in the socket bound to PORT: zorbo has read every datagram sent to it, and
+    # reads and judges them in one step of its loop.
+    all_read() {   # PORT
+        ! awk -v port="$(printf ':%04X' "$1")" '$2 ~ port "$" && $5 !~ /:0+$/ { waiting = 1 } END { exit !waiting }' /proc/net/udp
+    }
     start_listening() {   # ARGS...: zorbo with the arguments, on the simulated mouse, traced
         rm -f "$work/trace" "$work/exit"
         ( cd "$source" && { code=0; TVX_DEVICE=sim:mouse TVX_TRACE="$work/trace" "$zorbo" "$@" >"$work/stdout" 2>"$work/stderr" || code=$?; echo $code >"$work/exit"; } ) &
     }
     # A port another program holds: one line and code 2, before any window.
-    port=$(free_port)
-    python3 -c "import socket, time; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(('127.0.0.1', $port)); time.sleep(10)" &
+    python3 -c "import socket, time; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(('127.0.0.1', 0)); print(s.getsockname()[1], flush=True); time.sleep(60)" >"$work/holder" &
     holder=$!
-    sleep 0.5
+    await 30 "no port could be held" test -s "$work/holder"
+    port=$(cat "$work/holder")
     start_listening --telemetry "outgauge:$port"
     code=$(exited)
     kill "$holder"
@@ -729,15 +801,14 @@ telemetry)
         start_listening --telemetry "$format:$port" "${redline[@]}"
         main=$(window "Zorbo - Tavrin Palpira Mouse")
         xdotool mousemove --window "$main" $ignition_x $ignition_y click 1
-        sleep 0.3
+        engine_started
         "$replay" play "$work/$format.rec" "$port" >"$work/replay.out" 2>&1 &
         player=$!
         # At the redline the gauge is lit.
-        for _ in $(seq 100); do [[ " $(periods)" == *" 3 "* ]] && break; sleep 0.1; done
-        sleep 0.4
-        import -window "$main" "$out/e2e-telemetry-$format-redline.png"
+        await 30 "$format: the engine did not reach the redline" reached 3
+        await 30 "$format: the gauge is not lit at the redline" lit "$main" "$out/e2e-telemetry-$format-redline.png"
         wait "$player" || fail "telemetry-replay failed: $(cat "$work/replay.out")"
-        sleep 0.5
+        await 30 "$format: zorbo did not read the last packets" all_read "$port"
         import -window "$main" "$out/e2e-telemetry-$format-end.png"
         key "$main" Escape
         [ "$(exited)" = 0 ] || fail "$format: zorbo exited with $(cat "$work/exit")"
@@ -760,7 +831,6 @@ rest = periods[second + 1:]
 assert 50 in rest, "the pause"
 assert periods[-1] == 33, "idle at the end"
 PYTHON
-        [ "$(pixel "$out/e2e-telemetry-$format-redline.png" 90 150)" = "0,255,0" ] || fail "$format: the gauge is not lit at the redline"
         expect_teardown_traced
     done
 
@@ -770,9 +840,9 @@ PYTHON
     start_listening --telemetry "codemasters:$port"
     main=$(window "Zorbo - Tavrin Palpira Mouse")
     xdotool mousemove --window "$main" $ignition_x $ignition_y click 1
-    sleep 0.3
+    engine_started
     "$replay" play "$work/bad.rec" "$port" >/dev/null 2>&1 || fail "telemetry-replay failed"
-    sleep 0.3
+    await 30 "zorbo did not read the last packets" all_read "$port"
     key "$main" Escape
     [ "$(exited)" = 0 ] || fail "zorbo exited with $(cat "$work/exit") after bad packets"
     expected=$(sed -n 's/^# zorbo says at the end: //p' "$source/tests/telemetry/bad.txt")

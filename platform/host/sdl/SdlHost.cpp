@@ -139,6 +139,10 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Closing a window is the framework's business; SDL_QUIT then means a signal only.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A click that brings a window to the front also acts there, as on Windows: SDL would drop a
+    // click that comes within 10 ms of the window's focus, which a window manager's
+    // click-to-focus gives it along with the click itself.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (!PrepareDisplay(error))
         return nullptr;
     // The end signals are Zorbo's own (SDL's handlers only queue an event, and a wait that has

@@ -39,6 +39,10 @@ bool PrepareDisplay(std::string& error)
         error = std::string("no display (neither DISPLAY nor WAYLAND_DISPLAY is set); ") + HowToRun();
         return false;
     }
+    // SDL's start talks to the X server long before the host's own handlers are installed: a
+    // connection lost meanwhile (the server gone, memory run out) is Zorbo's one line too, not
+    // Xlib's report.
+    InstallX11ErrorHandlers(nullptr);
     // Zorbo takes no text input, so the X input method needs no compose table; reading the
     // locale's table is a tenth of the time to the first frame.
     setenv("XCOMPOSEFILE", "/dev/null", 0);

@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <cerrno>
 #include <ctime>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 #include <utility>
@@ -52,11 +55,23 @@ int OnXError(Display* display, XErrorEvent* error)
 
 int OnXConnectionLost(Display* display)
 {
-    const char* name = DisplayString(display);
-    const std::string why = std::string("the connection to the X server ") + (name && *name ? name : "") +
-                            " was lost (the server ended, or another program closed the connection)";
-    if (auto lost = std::exchange(g_lost, nullptr))
-        lost(why);
+    // Memory that ran out while the connection read or wrote ends it as surely as a server that
+    // went away, and is said as memory run out is said anywhere else. errno is read first, before
+    // anything here can change it.
+    const bool noMemory =
+        errno == ENOMEM || xcb_connection_has_error(XGetXCBConnection(display)) == XCB_CONN_CLOSED_MEM_INSUFFICIENT;
+    std::string why = "out of memory";  // short enough to need no allocation
+    try {
+        if (!noMemory) {
+            const char* name = DisplayString(display);
+            why = std::string("the connection to the X server ") + (name && *name ? name : "") +
+                  " was lost (the server ended, or another program closed the connection)";
+        }
+        if (auto lost = std::exchange(g_lost, nullptr))
+            lost(why);
+    } catch (const std::bad_alloc&) {
+        why = "out of memory";
+    }
     std::fprintf(stderr, "zorbo: %s\n", why.c_str());
     std::fflush(nullptr);
     std::_Exit(1);

@@ -13,8 +13,9 @@ namespace host {
 
 // From now on an X error is reported once on stderr and the program goes on, unless `gone`
 // says the window it names is one of ours another program destroyed (the host then ends);
-// a lost connection calls `lost` with one line saying what happened. `lost` must not return
-// (Xlib ends the process if it does, and so does this, with exit code 1).
+// a lost connection calls `lost` with one line saying what happened ("out of memory" when memory
+// ran out as the connection read or wrote). `lost` must not return (Xlib ends the process if it
+// does, and so does this, with exit code 1). Installed with no `lost`, the line alone is said.
 void InstallX11ErrorHandlers(std::function<void(const std::string& why)> lost,
                              std::function<bool(unsigned long window)> gone = nullptr);
 
