@@ -54,12 +54,14 @@ start_server() {   # NAME XVFB-ARGUMENTS...
 }
 start_server display -screen 0 1024x768x24
 export DISPLAY=$display
-# A window manager on DISPLAY, once it manages windows and has said where they may go.
+# A window manager on DISPLAY, once it manages windows: openbox runs its --startup command as it
+# enters its loop. (Its properties on the root window come earlier, and a window mapped between
+# them and the loop may stay unmapped.)
 start_window_manager() {
-    openbox >/dev/null 2>&1 &
-    await 30 "the window manager did not start" managing
+    local ready=$work/window-manager${DISPLAY#:}
+    openbox --startup "touch $ready" >/dev/null 2>&1 &
+    await 30 "the window manager did not start" test -e "$ready"
 }
-managing() { [ "$(xprop -root _NET_SUPPORTING_WM_CHECK _NET_WORKAREA 2>/dev/null | grep -cv 'not found')" = 2 ]; }
 closed() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }              # WINDOW: not shown
 framed() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; }   # WINDOW: the window manager framed it
 
