@@ -2,7 +2,11 @@
 // What the SDL host asks of the system beneath SDL before and while it opens the display:
 // host/x11 answers on Linux, host/windows on Windows.
 
+#include "host/Host.h"
+
 #include <string>
+
+struct SDL_Window;
 
 namespace host {
 
@@ -24,5 +28,9 @@ std::string TakeStartupId();
 // The scale the desktop asks of programs (1.0 at 96 dots an inch); 0 when it does not say, so
 // that the caller looks elsewhere.
 double DesktopScale();
+
+// A window SDL has just made, before it is first shown: what the system must be told of its
+// kind and its owner (null for none) that SDL does not tell it.
+void PrepareWindow(SDL_Window* window, WindowRole::Kind kind, SDL_Window* owner);
 
 }  // namespace host

@@ -366,6 +366,7 @@ WindowId SdlHost::CreateWindow(const std::string& title, int width, int height, 
         m_xWindows[xWindow] = id;
         PrepareX11Window(m_xDisplay, xWindow, role.kind, XWindowOf(role.owner), role.background);
     }
+    PrepareWindow(window, role.kind, Find(role.owner));
     return id;
 }
 

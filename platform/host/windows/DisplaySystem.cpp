@@ -1,10 +1,23 @@
 #include "host/sdl/DisplaySystem.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <windows.h>
 
 namespace host {
+namespace {
+
+HWND HandleOf(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WINDOWS)
+        return nullptr;
+    return info.info.win.window;
+}
+
+}  // namespace
 
 const char* HowToRun()
 {
@@ -50,6 +63,32 @@ double DesktopScale()
     if (screen)
         ReleaseDC(nullptr, screen);
     return dpi > 0 ? dpi / 96.0 : 0;
+}
+
+void PrepareWindow(SDL_Window* window, WindowRole::Kind kind, SDL_Window* owner)
+{
+    // SDL 2 makes every window here an ordinary captioned one owned by none of ours: its popup
+    // menu flag is X's alone, and so is its modal-for. Windows keeps an owned window above its
+    // owner (a click on the owner does not send it behind), out of the taskbar, and hides it
+    // with its owner.
+    if (kind == WindowRole::Kind::Main)
+        return;
+    const HWND hwnd = HandleOf(window);
+    if (!hwnd)
+        return;
+    if (kind == WindowRole::Kind::Menu) {
+        // A popup: no caption, no frame (SDL keeps its client size and place). Like a menu of
+        // the system's, it leaves its owner active: the keyboard stays with the owner, which
+        // hands it to the menu.
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SetWindowLongPtrW(hwnd, GWL_EXSTYLE, GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_NOACTIVATE);
+    } else {
+        // A dialog is never minimised alone.
+        SetWindowLongPtrW(hwnd, GWL_STYLE, GetWindowLongPtrW(hwnd, GWL_STYLE) & ~LONG_PTR{WS_MINIMIZEBOX});
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (const HWND ownerHwnd = HandleOf(owner))
+        SetWindowLongPtrW(hwnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(ownerHwnd));
 }
 
 }  // namespace host

@@ -84,4 +84,9 @@ double DesktopScale()
     return 0;  // X says it through its resources (Xft.dpi), which the host reads
 }
 
+void PrepareWindow(SDL_Window*, WindowRole::Kind, SDL_Window*)
+{
+    // X is told through PrepareX11Window, which needs the X window itself.
+}
+
 }  // namespace host

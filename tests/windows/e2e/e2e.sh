@@ -2,8 +2,10 @@
 # The Windows program under Wine on a real X server (Xvfb), beside the Linux one: the same
 # options print the same text, zorbo.exe opens its dialog on the emulated mouse, Alt+I starts the
 # engine (the trace shows the periods falling as the throttle is pushed), the running dialog is,
-# pixel for pixel, the Linux program's in the same state, so is the About box that Alt+Space's
-# system menu opens, and Esc ends it with code 0. Closing the window (Alt+F4) ends it with 0 too,
+# pixel for pixel, the Linux program's in the same state, so are Alt+Space's system menu (a popup
+# with no title bar or frame) and the About box it opens, and Esc ends it with code 0. The About
+# box is owned by the dialog: a click on the dialog leaves it on top, and once it is closed the
+# dialog takes clicks again. Closing the window (Alt+F4) ends it with 0 too,
 # the engine's effect destroyed and the device released. A game's telemetry, played by the Linux
 # build's telemetry-replay, drives zorbo.exe's engine as it drives the Linux program's, and a port
 # another program holds is one line and code 2.
@@ -53,6 +55,24 @@ window() {   # TITLE
     timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1 || fail "no window named \"$1\""
 }
 focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.3; }
+# The X server's top-level windows that are shown (a window manager's frames, not its 1x1 helper),
+# the topmost first; the topmost alone; the top-level window that holds WINDOW.
+stacked() { xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .* \([0-9]*x[0-9]*\)+.*/\1 \2/p' |
+    while read -r w size; do
+        [ "$size" != 1x1 ] || continue
+        case $(xwininfo -id "$w" 2>/dev/null) in *IsViewable*) printf '%d\n' "$w" ;; esac
+    done; }
+topmost() { stacked | sed -n 1p; }
+toplevel() {   # WINDOW
+    local w=$1 parent root
+    root=$(printf '%d' "$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')")
+    for _ in $(seq 10); do
+        parent=$(printf '%d' "$(xwininfo -tree -id "$w" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')")
+        [ "$parent" = "$root" ] && break
+        w=$parent
+    done
+    echo "$w"
+}
 # Runs one program to the running engine at full throttle, takes its picture, ends it with Esc.
 run() {   # NAME COMMAND...
     local name=$1; shift
@@ -71,6 +91,10 @@ run() {   # NAME COMMAND...
     focus "$main"
     xdotool key alt+space
     sleep 0.5
+    local menu
+    menu=$(topmost)
+    [ "$menu" != "$main" ] || fail "$name: Alt+Space opened no menu over the dialog"
+    import -window "$menu" "$out/windows-e2e-$name-menu.png"
     xdotool key Up Return
     local about
     about=$(window "About zorbo")
@@ -95,9 +119,58 @@ tail -n 3 "$work/windows.trace" | sed 's/^[0-9]* //' | tr '\n' '|' | grep -qx 'd
     fail "the Windows trace ends $(tail -n 3 "$work/windows.trace" | tr '\n' '|')"
 differ=$(compare -metric AE "$out/windows-e2e-windows.png" "$out/windows-e2e-linux.png" null: 2>&1) || true
 [ "$differ" = 0 ] || fail "the running dialog differs from the Linux one in $differ pixels ($out/windows-e2e-*.png)"
-differ=$(compare -metric AE "$out/windows-e2e-windows-about.png" "$out/windows-e2e-linux-about.png" null: 2>&1) || true
-[ "$differ" = 0 ] || fail "the About box differs from the Linux one in $differ pixels ($out/windows-e2e-*-about.png)"
-echo "zorbo.exe: window, Alt+I (periods $(periods "$work/windows.trace")), the Linux program's pixels, About, Esc with 0"
+for part in menu about; do
+    differ=$(compare -metric AE "$out/windows-e2e-windows-$part.png" "$out/windows-e2e-linux-$part.png" null: 2>&1) || true
+    [ "$differ" = 0 ] || fail "the $part differs from the Linux one in $differ pixels ($out/windows-e2e-*-$part.png)"
+done
+echo "zorbo.exe: window, Alt+I (periods $(periods "$work/windows.trace")), the Linux program's pixels, menu, About, Esc with 0"
+
+# As a desktop shows them, under a window manager (whose own menu Alt+Space opens: Shift+F10 opens
+# Zorbo's). The system menu is a popup that nothing frames: its window, frame and all, is the
+# Linux program's menu pixel for pixel. The About box is owned by the dialog: a click on the
+# dialog's Ignition leaves the About box above it and starts nothing; once the About box is closed
+# the same click starts the engine.
+openbox >/dev/null 2>&1 &
+wm=$!
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+( { code=0; env TVX_DEVICE=sim:mouse TVX_TRACE="$work/owned.trace" wine "$windows" >"$work/owned.out" 2>"$work/owned.err" ||
+    code=$?; echo $code >"$work/owned.exit"; } ) &
+main=$(window "$title")
+focus "$main"
+xdotool key shift+F10
+sleep 0.5
+menu=$(topmost)
+[ "$menu" != "$(toplevel "$main")" ] || fail "Shift+F10 opened no menu over the dialog"
+import -window root "$out/windows-e2e-desktop-menu.png"
+import -window "$menu" "$out/windows-e2e-desktop-menu-framed.png"
+differ=$(compare -metric AE "$out/windows-e2e-desktop-menu-framed.png" "$out/windows-e2e-linux-menu.png" null: 2>&1) || true
+[ "$differ" = 0 ] || fail "under a window manager the menu is not the bare popup ($differ; $out/windows-e2e-desktop-menu*.png)"
+xdotool key Up Return
+about=$(window "About zorbo")
+sleep 0.3
+ignition_x=234 ignition_y=243
+xdotool mousemove --window "$main" $ignition_x $ignition_y click 1
+sleep 1
+import -window root "$out/windows-e2e-desktop-about-clicked.png"
+order=$(stacked)
+above=$(grep -nx "$(toplevel "$about")" <<<"$order" | cut -d: -f1)
+below=$(grep -nx "$(toplevel "$main")" <<<"$order" | cut -d: -f1)
+[ -n "$above" ] && [ -n "$below" ] && [ "$above" -lt "$below" ] ||
+    fail "after a click on the dialog the About box is not above it ($out/windows-e2e-desktop-about-clicked.png)"
+! grep -q 'start effect' "$work/owned.trace" || fail "a click on the dialog behind the About box started the engine"
+focus "$about"
+xdotool key Return
+for _ in $(seq 50); do xwininfo -id "$about" 2>/dev/null | grep -q IsViewable || break; sleep 0.1; done
+xdotool mousemove --window "$main" $ignition_x $ignition_y click 1
+for _ in $(seq 50); do grep -q '^[0-9]* start effect="Engine"' "$work/owned.trace" && break; sleep 0.1; done
+grep -q '^[0-9]* start effect="Engine"' "$work/owned.trace" || fail "after the About box closed, a click on Ignition started no engine"
+focus "$main"
+xdotool key Escape
+for _ in $(seq 150); do [ -s "$work/owned.exit" ] && break; sleep 0.1; done
+[ "$(cat "$work/owned.exit" 2>/dev/null)" = 0 ] || fail "zorbo.exe ended with \"$(cat "$work/owned.exit" 2>/dev/null)\" after the About box"
+kill "$wm"
+wait "$wm" 2>/dev/null || true
+echo "zorbo.exe under a window manager: the menu unframed, the About box above its dialog when the dialog is clicked; closed, the dialog takes clicks again"
 
 # Closing the window while the engine runs.
 ( { code=0; env TVX_DEVICE=sim:mouse TVX_TRACE="$work/close.trace" wine "$windows" >"$work/close.out" 2>"$work/close.err" ||
