@@ -73,6 +73,17 @@ toplevel() {   # WINDOW
     done
     echo "$w"
 }
+# zorbo.exe ARGS on the simulated mouse in the background, its trace, output and exit code in
+# $work/NAME.*; `ended NAME` waits up to 15 s for it to end and says its exit code.
+start() {   # NAME ARGS...
+    local name=$1; shift
+    ( { code=0; env TVX_DEVICE=sim:mouse TVX_TRACE="$work/$name.trace" wine "$windows" "$@" \
+            >"$work/$name.out" 2>"$work/$name.err" || code=$?; echo $code >"$work/$name.exit"; } ) &
+}
+ended() {   # NAME
+    for _ in $(seq 150); do [ -s "$work/$1.exit" ] && break; sleep 0.1; done
+    cat "$work/$1.exit" 2>/dev/null || true
+}
 # Runs one program to the running engine at full throttle, takes its picture, ends it with Esc.
 run() {   # NAME COMMAND...
     local name=$1; shift
@@ -133,8 +144,7 @@ echo "zorbo.exe: window, Alt+I (periods $(periods "$work/windows.trace")), the L
 openbox >/dev/null 2>&1 &
 wm=$!
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
-( { code=0; env TVX_DEVICE=sim:mouse TVX_TRACE="$work/owned.trace" wine "$windows" >"$work/owned.out" 2>"$work/owned.err" ||
-    code=$?; echo $code >"$work/owned.exit"; } ) &
+start owned
 main=$(window "$title")
 focus "$main"
 xdotool key shift+F10
@@ -166,23 +176,22 @@ for _ in $(seq 50); do grep -q '^[0-9]* start effect="Engine"' "$work/owned.trac
 grep -q '^[0-9]* start effect="Engine"' "$work/owned.trace" || fail "after the About box closed, a click on Ignition started no engine"
 focus "$main"
 xdotool key Escape
-for _ in $(seq 150); do [ -s "$work/owned.exit" ] && break; sleep 0.1; done
-[ "$(cat "$work/owned.exit" 2>/dev/null)" = 0 ] || fail "zorbo.exe ended with \"$(cat "$work/owned.exit" 2>/dev/null)\" after the About box"
+code=$(ended owned)
+[ "$code" = 0 ] || fail "zorbo.exe ended with \"$code\" after the About box"
 kill "$wm"
 wait "$wm" 2>/dev/null || true
 echo "zorbo.exe under a window manager: the menu unframed, the About box above its dialog when the dialog is clicked; closed, the dialog takes clicks again"
 
 # Closing the window while the engine runs.
-( { code=0; env TVX_DEVICE=sim:mouse TVX_TRACE="$work/close.trace" wine "$windows" >"$work/close.out" 2>"$work/close.err" ||
-    code=$?; echo $code >"$work/close.exit"; } ) &
+start close
 main=$(window "$title")
 focus "$main"
 xdotool key alt+i
 sleep 0.5
 focus "$main"
 xdotool key alt+F4
-for _ in $(seq 150); do [ -s "$work/close.exit" ] && break; sleep 0.1; done
-[ "$(cat "$work/close.exit" 2>/dev/null)" = 0 ] || fail "closing the window ended zorbo.exe with \"$(cat "$work/close.exit" 2>/dev/null)\""
+code=$(ended close)
+[ "$code" = 0 ] || fail "closing the window ended zorbo.exe with \"$code\""
 tail -n 3 "$work/close.trace" | sed 's/^[0-9]* //' | tr '\n' '|' | grep -qx 'destroy effect="Engine"|close|release|' ||
     fail "after Alt+F4 the trace ends $(tail -n 3 "$work/close.trace" | tr '\n' '|')"
 echo "zorbo.exe: Alt+F4 closes the window and ends it with 0, the device released"
@@ -194,8 +203,7 @@ replay=$(dirname "$linux")/../tools/telemetry-replay/telemetry-replay
 sweep=$(dirname "$0")/../../telemetry/sweep.txt
 "$replay" record codemasters "$sweep" "$work/sweep.rec" >/dev/null || fail "telemetry-replay could not record the sweep"
 port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-( { code=0; env TVX_DEVICE=sim:mouse TVX_TRACE="$work/game.trace" wine "$windows" --telemetry "codemasters:$port" \
-        >"$work/game.out" 2>"$work/game.err" || code=$?; echo $code >"$work/game.exit"; } ) &
+start game --telemetry "codemasters:$port"
 main=$(window "$title")
 focus "$main"
 xdotool key alt+i
@@ -204,8 +212,8 @@ sleep 0.5
 sleep 0.5
 focus "$main"
 xdotool key Escape
-for _ in $(seq 150); do [ -s "$work/game.exit" ] && break; sleep 0.1; done
-[ "$(cat "$work/game.exit" 2>/dev/null)" = 0 ] || fail "zorbo.exe --telemetry ended with \"$(cat "$work/game.exit" 2>/dev/null)\""
+code=$(ended game)
+[ "$code" = 0 ] || fail "zorbo.exe --telemetry ended with \"$code\""
 swept=" $(periods "$work/game.trace")"
 [[ $swept == " 33 "* && $swept == *" 3 "*" 50 "* && $swept == *" 33 " ]] ||
     fail "zorbo.exe's periods did not follow the sweep:$swept"
