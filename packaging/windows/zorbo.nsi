@@ -5,6 +5,7 @@
 ;            the portable folder's files one by one, so that the uninstaller removes exactly
 ;            what was installed
 ;   ICON     the programs' .ico
+;   LICENSE  Zorbo's licence as the package holds it (CRLF), shown before anything is installed
 ;   OUTFILE  the installer to write
 Unicode true
 ; 64-bit, as the programs are; it also runs where Wine has no 32-bit side.
@@ -44,6 +45,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "The Zorbo developers, MIT licence"
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 !insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH

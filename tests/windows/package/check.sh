@@ -2,8 +2,10 @@
 # Zorbo's Windows packages as a user gets them: scripts/package-windows builds them, then
 #   the zip     holds one folder with the programs, the effect project, the font, README.txt and
 #               every licence; its programs import only Windows' DLLs and carry the version
-#               and the icon
-#   the setup   installs silently (/S) into a fresh Wine prefix: the files, the Start-menu
+#               and the icon; its text files end their lines with CRLF (the repository's keep
+#               LF), and README.txt says how each form is removed
+#   the setup   shows Zorbo's licence on the page after its welcome, before anything is
+#               installed; installs silently (/S) into a fresh Wine prefix: the files, the Start-menu
 #               shortcut and the uninstall entry; the uninstaller that entry names removes
 #               every file, folder, shortcut and registry key it made, leaves a file the user
 #               added in its folder, and removes nothing while Zorbo runs
@@ -14,15 +16,43 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 fail() { echo "FAIL [windows-package]: $*" >&2; exit 1; }
 
+# The installer started as a user starts it: its welcome page, then Next: the licence page, its
+# text Zorbo's LICENSE; then it is ended. window-texts.exe reads the pages through Windows.
+licence_page() {
+    local setup=$1 expected=$2 version=$3 texts=$4
+    local title="Zorbo $version Setup" page="" licence
+    wine "$setup" >/dev/null 2>&1 &
+    # Pages are read until one holds the button wanted (the window and each page take a moment).
+    page_with() {   # BUTTON
+        for _ in $(seq 150); do
+            page=$(wine "$texts" "$title" 2>/dev/null | tr -d '\r') || true
+            grep -qxF "Button	$1" <<<"$page" && return 0
+            sleep 0.2
+        done
+        fail "the installer showed no page with the button \"$1\"; last seen: $page"
+    }
+    page_with "&Next >"
+    grep -qi "licen" <<<"$page" && fail "the welcome page already speaks of the licence: $page"
+    wine "$texts" "$title" click "&Next >" >/dev/null 2>&1 || fail "no Next button on the welcome page"
+    page_with "I &Agree"
+    licence=$(sed 's/\r$//' "$expected/LICENSE.txt" | awk '{ printf "%s\\n", $0 }')
+    grep -qF "	$licence" <<<"$page" || grep -qF "	${licence%\\n}" <<<"$page" ||
+        fail "the licence page does not show LICENSE.txt: $page"
+    echo "the installer's second page is the licence, Zorbo's LICENSE, with I Agree"
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+}
+
 # Installs and uninstalls twice in a fresh prefix, the second time with a file of the user's
-# left in the install folder: check.sh --install SETUP FOLDER VERSION under a display, FOLDER
-# the unpacked zip's.
+# left in the install folder: check.sh --install SETUP FOLDER VERSION WINDOW_TEXTS under a
+# display, FOLDER the unpacked zip's.
 install_rounds() {
-    local setup=$1 expected=$2 version=$3
+    local setup=$1 expected=$2 version=$3 texts=$4
     export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     WINEPREFIX=$(mktemp -d /tmp/zorbo-package-wine.XXXXXX)
     trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX" "$WINEPREFIX".before "$WINEPREFIX".after "$WINEPREFIX".stdin' EXIT
     wineboot -i >/dev/null 2>&1 && wineserver -w || fail "wineboot could not make a prefix"
+    licence_page "$setup" "$expected" "$version" "$texts"
     local c=$WINEPREFIX/drive_c
     snapshot() { find "$c" -path "$c/users/*/Temp" -prune -o -print | LC_ALL=C sort; }
     snapshot >"$WINEPREFIX.before"
@@ -143,8 +173,27 @@ expected="DejaVuSans.ttf LICENSE.txt README.txt zorbo-script.exe zorbo.exe zorbo
     fail "the folder holds $(ls "$folder" | xargs), wanted $expected and licenses"
 cmp -s "$folder/zorbo.tvp" "$root/zorbo.tvp" || fail "zorbo.tvp is not the repository's"
 cmp -s "$folder/DejaVuSans.ttf" /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf || fail "the font is not Debian's DejaVu Sans"
-cmp -s "$folder/LICENSE.txt" "$root/LICENSE" || fail "LICENSE.txt is not Zorbo's LICENSE"
+# Text for Windows: every line of every text to read (README.txt, LICENSE.txt, the licences) ends
+# in CRLF, converted from the repository's LF. zorbo.tvp is the program's, as above.
+for f in "$root/LICENSE" "$root/packaging/windows/README.txt"; do
+    ! grep -q $'\r' "$f" || fail "$f has CR line endings in the repository"
+done
+documents=0
+while read -r f; do
+    grep -Iq . "$f" || fail "${f#"$folder"/} is not text"
+    lf=$(grep -c -v $'\r$' "$f") || true
+    [ "$lf" = 0 ] || fail "${f#"$folder"/} has $lf lines without CRLF"
+    documents=$((documents + 1))
+done < <(find "$folder/README.txt" "$folder/LICENSE.txt" "$folder/licenses" -type f)
+sed 's/$/\r/' "$root/LICENSE" | cmp -s - "$folder/LICENSE.txt" || fail "LICENSE.txt is not Zorbo's LICENSE with CRLF"
 grep -q "Zorbo $version for Windows" "$folder/README.txt" || fail "README.txt does not name version $version"
+# How each form is removed, in the README that both forms hold.
+removing=$(tr -d '\r' <"$folder/README.txt" | sed -n '/^Removing Zorbo$/,/^$/p' | tr '\n' ' ')
+for said in "Installed by the setup program: open Settings, Apps, Installed apps" "or run uninstall.exe" \
+            "The portable folder: close Zorbo and delete the folder"; do
+    grep -qF "$said" <<<"$removing" || fail "README.txt's \"Removing Zorbo\" does not say \"$said\": $removing"
+done
+echo "text files: $documents, each line ending in CRLF; README.txt says how the installed and the portable Zorbo are removed"
 # Each licence folder, and a phrase its text must hold.
 while read -r dir phrase; do
     [ -d "$folder/licenses/$dir" ] || fail "no licenses/$dir"
@@ -176,6 +225,8 @@ for program in zorbo zorbo-script; do
 done
 
 command -v xvfb-run >/dev/null || fail "xvfb-run is missing (scripts/setup)"
+x86_64-w64-mingw32-gcc-posix -O2 -Wall -Werror -o "$out/window-texts.exe" "$here/window-texts.c" ||
+    fail "window-texts.c does not build"
 start=$SECONDS
-xvfb-run -a "$0" --install "$setup" "$folder" "$version" || exit 1
+xvfb-run -a "$0" --install "$setup" "$folder" "$version" "$out/window-texts.exe" || exit 1
 echo "windows-package: $(basename "$zip") $(stat -c %s "$zip") bytes, $(basename "$setup") $(stat -c %s "$setup") bytes; Wine rounds in $((SECONDS - start)) s"
