@@ -73,11 +73,11 @@ toplevel() {   # WINDOW
     done
     echo "$w"
 }
-# zorbo.exe ARGS on the simulated mouse in the background, its trace, output and exit code in
+# zorbo.exe ARGS on the simulated mouse (unless TVX_DEVICE says otherwise) in the background, its trace, output and exit code in
 # $work/NAME.*; `ended NAME` waits up to 15 s for it to end and says its exit code.
 start() {   # NAME ARGS...
     local name=$1; shift
-    ( { code=0; env TVX_DEVICE=sim:mouse TVX_TRACE="$work/$name.trace" wine "$windows" "$@" \
+    ( { code=0; env TVX_DEVICE="${TVX_DEVICE:-sim:mouse}" TVX_TRACE="$work/$name.trace" wine "$windows" "$@" \
             >"$work/$name.out" 2>"$work/$name.err" || code=$?; echo $code >"$work/$name.exit"; } ) &
 }
 ended() {   # NAME
@@ -195,6 +195,24 @@ code=$(ended close)
 tail -n 3 "$work/close.trace" | sed 's/^[0-9]* //' | tr '\n' '|' | grep -qx 'destroy effect="Engine"|close|release|' ||
     fail "after Alt+F4 the trace ends $(tail -n 3 "$work/close.trace" | tr '\n' '|')"
 echo "zorbo.exe: Alt+F4 closes the window and ends it with 0, the device released"
+
+# The emulated mouse with no sound card: Wine's WASAPI finds no endpoint, and SDL's reason is
+# Windows' own sentence, whose full stop the no-sound line leaves out. Where there is a sound
+# card nothing is said.
+TVX_DEVICE=mouse SDL_AUDIODRIVER=wasapi start silent
+main=$(window "$title")
+for _ in $(seq 100); do grep -q 'no sound' "$work/silent.err" && break; sleep 0.1; done
+focus "$main"
+xdotool key Escape
+code=$(ended silent)
+[ "$code" = 0 ] || fail "zorbo.exe without sound ended with \"$code\""
+said=$(tr -d '\r' <"$work/silent.err" | grep 'no sound' || true)
+if [ -n "$said" ]; then
+    grep -qx 'tvx: no sound: .*[^.]; the engine runs silently' <<<"$said" || fail "the no-sound line reads \"$said\""
+    echo "zorbo.exe without sound: \"$said\""
+else
+    echo "zorbo.exe found a sound card: nothing to say"
+fi
 
 # A game's telemetry: the standard sweep (idle, a pull to the redline, a gear change, a pull, a
 # pause, idle) sent to zorbo.exe's port; the engine follows it to the redline's 3 ms, falls back to
