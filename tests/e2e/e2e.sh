@@ -158,7 +158,11 @@ case $case in
 mouse)
     start_zorbo TVX_TRACE="$work/trace" TVX_DEVICE=auto SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw"
     main=$(window "Zorbo - Tavrin Palpira Mouse")
-    xdotool mousemove --window "$main" $ignition_x $ignition_y click 1 mousemove 512 0
+    # Full throttle before the engine starts (Alt+I presses Ignition), so that every tick from the
+    # first one reads the top row: a click followed by a move reached the window a tick apart on a
+    # loaded machine, and the first steps then rose towards the button's height.
+    xdotool mousemove 512 0
+    key "$main" alt+i
     await 30 "the engine did not reach the redline's 3 ms" revved_to 3
     rising=$(periods)
     [ "$rising" = "31 24 18 13 9 5 3 " ] || fail "rising periods were \"$rising\""
