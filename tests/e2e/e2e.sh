@@ -11,8 +11,16 @@ set -euo pipefail
 zorbo=$1 zorbo_script=$2 source=$3 out=$4 case=$5
 mkdir -p "$out"
 work=$(mktemp -d)
-# A failing case may leave zorbo running under a background subshell: it goes too.
-trap 'for job in $(jobs -p); do pkill -P "$job" 2>/dev/null || true; done; kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+# A failing case may leave zorbo running under a background subshell: it goes too. Only this
+# shell cleans up: a background job killed before it has started its program is still a copy of
+# this shell, and bash runs the exit trap there too.
+cleanup() {
+    [ "$BASHPID" = $$ ] || return 0
+    for job in $(jobs -p); do pkill -P "$job" 2>/dev/null || true; done
+    kill $(jobs -p) 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
 fail() {
     echo "FAIL [$case]: $*" >&2
