@@ -21,6 +21,16 @@ fail() {
     exit 1
 }
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Waits are long: the Windows part runs at a low priority beside the sanitizer run, and a wait
+# ends as soon as what it waits for is there.
+await() {   # SECONDS WHAT COMMAND...: until COMMAND succeeds; after SECONDS the test fails saying WHAT
+    local deadline=$((SECONDS + $1)) what=$2
+    shift 2
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "$what"
+        sleep 0.05
+    done
+}
 
 # Options that print: the same text and exit code on both systems.
 for options in --version --bogus "--version extra" "--telemetry bogus" "--redline 7000"; do
@@ -52,7 +62,8 @@ for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep
 
 title="Zorbo - Tavrin Palpira Mouse"
 window() {   # TITLE
-    timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1 || fail "no window named \"$1\""
+    timeout 120 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1 ||
+        fail "no window named \"$1\" (shown: $(xdotool search --onlyvisible --name . 2>/dev/null | while read -r w; do printf '"%s" ' "$(xdotool getwindowname "$w")"; done))"
 }
 focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.3; }
 # The X server's top-level windows that are shown (a window manager's frames, not its 1x1 helper),
@@ -63,6 +74,15 @@ stacked() { xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .* \([0-9]*x
         case $(xwininfo -id "$w" 2>/dev/null) in *IsViewable*) printf '%d\n' "$w" ;; esac
     done; }
 topmost() { stacked | sed -n 1p; }
+covered() { [ "$(topmost)" != "$1" ]; }   # WINDOW: a window above it
+# WINDOW's picture as PICTURE once two in a row are the same.
+settled() {   # WINDOW PICTURE
+    import -window "$1" "$2"
+    again() { cp "$2" "$work/previous.png" && import -window "$1" "$2" && [ "$(compare -metric AE "$work/previous.png" "$2" null: 2>&1)" = 0 ]; }
+    await 60 "the window kept changing ($2)" again "$1" "$2"
+}
+hidden() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }   # WINDOW
+traced() { grep -q "$2" "$work/$1.trace" 2>/dev/null; }   # NAME PATTERN
 toplevel() {   # WINDOW
     local w=$1 parent root
     root=$(printf '%d' "$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')")
@@ -81,7 +101,8 @@ start() {   # NAME ARGS...
             >"$work/$name.out" 2>"$work/$name.err" || code=$?; echo $code >"$work/$name.exit"; } ) &
 }
 ended() {   # NAME
-    for _ in $(seq 150); do [ -s "$work/$1.exit" ] && break; sleep 0.1; done
+    local deadline=$((SECONDS + 60))
+    until [ -s "$work/$1.exit" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.05; done
     cat "$work/$1.exit" 2>/dev/null || true
 }
 # Runs one program to the running engine at full throttle, takes its picture, ends it with Esc.
@@ -94,14 +115,13 @@ run() {   # NAME COMMAND...
     xdotool mousemove 512 0
     focus "$main"
     xdotool key alt+i
-    for _ in $(seq 100); do grep -q 'period=3$' "$work/$name.trace" 2>/dev/null && break; sleep 0.1; done
-    grep -q '^[0-9]* start effect="Engine"' "$work/$name.trace" || fail "$name: Alt+I started no engine"
-    sleep 0.5
-    import -window "$main" "$out/windows-e2e-$name.png"
+    await 60 "$name: Alt+I started no engine" traced "$name" '^[0-9]* start effect="Engine"'
+    await 60 "$name: the engine did not reach full throttle" traced "$name" 'period=3$'
+    settled "$main" "$out/windows-e2e-$name.png"
     # The system menu's last entry is About.
     focus "$main"
     xdotool key alt+space
-    sleep 0.5
+    await 60 "$name: Alt+Space opened no menu over the dialog" covered "$main"
     local menu
     menu=$(topmost)
     [ "$menu" != "$main" ] || fail "$name: Alt+Space opened no menu over the dialog"
@@ -109,15 +129,13 @@ run() {   # NAME COMMAND...
     xdotool key Up Return
     local about
     about=$(window "About zorbo")
-    sleep 0.3
-    import -window "$about" "$out/windows-e2e-$name-about.png"
+    settled "$about" "$out/windows-e2e-$name-about.png"
     focus "$about"
     xdotool key Return
-    sleep 0.5
+    await 60 "$name: Return left the About box open" hidden "$about"
     focus "$main"
     xdotool key Escape
-    for _ in $(seq 150); do [ -s "$work/$name.exit" ] && break; sleep 0.1; done
-    [ -s "$work/$name.exit" ] || fail "$name did not end after Esc"
+    await 60 "$name did not end after Esc" test -s "$work/$name.exit"
     [ "$(cat "$work/$name.exit")" = 0 ] || fail "$name ended with code $(cat "$work/$name.exit")"
 }
 run windows wine "$windows"
@@ -148,7 +166,7 @@ start owned
 main=$(window "$title")
 focus "$main"
 xdotool key shift+F10
-sleep 0.5
+await 60 "Shift+F10 opened no menu over the dialog" covered "$(toplevel "$main")"
 menu=$(topmost)
 [ "$menu" != "$(toplevel "$main")" ] || fail "Shift+F10 opened no menu over the dialog"
 import -window root "$out/windows-e2e-desktop-menu.png"
@@ -170,16 +188,19 @@ below=$(grep -nx "$(toplevel "$main")" <<<"$order" | cut -d: -f1)
 ! grep -q 'start effect' "$work/owned.trace" || fail "a click on the dialog behind the About box started the engine"
 focus "$about"
 xdotool key Return
-for _ in $(seq 50); do xwininfo -id "$about" 2>/dev/null | grep -q IsViewable || break; sleep 0.1; done
+await 60 "Return left the About box open" hidden "$about"
 xdotool mousemove --window "$main" $ignition_x $ignition_y click 1
-for _ in $(seq 50); do grep -q '^[0-9]* start effect="Engine"' "$work/owned.trace" && break; sleep 0.1; done
-grep -q '^[0-9]* start effect="Engine"' "$work/owned.trace" || fail "after the About box closed, a click on Ignition started no engine"
+await 60 "after the About box closed, a click on Ignition started no engine" traced owned '^[0-9]* start effect="Engine"'
+
 focus "$main"
 xdotool key Escape
 code=$(ended owned)
 [ "$code" = 0 ] || fail "zorbo.exe ended with \"$code\" after the About box"
 kill "$wm"
 wait "$wm" 2>/dev/null || true
+# The next program starts with a Wine of its own, not one that started under the window manager.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 echo "zorbo.exe under a window manager: the menu unframed, the About box above its dialog when the dialog is clicked; closed, the dialog takes clicks again"
 
 # Closing the window while the engine runs.
@@ -187,7 +208,7 @@ start close
 main=$(window "$title")
 focus "$main"
 xdotool key alt+i
-sleep 0.5
+await 60 "Alt+I started no engine before Alt+F4" traced close '^[0-9]* start effect="Engine"'
 focus "$main"
 xdotool key alt+F4
 code=$(ended close)
@@ -201,7 +222,9 @@ echo "zorbo.exe: Alt+F4 closes the window and ends it with 0, the device release
 # card nothing is said.
 TVX_DEVICE=mouse SDL_AUDIODRIVER=wasapi start silent
 main=$(window "$title")
-for _ in $(seq 100); do grep -q 'no sound' "$work/silent.err" && break; sleep 0.1; done
+# The line comes once the first frame is shown and the sound is tried; with a sound card there is
+# none, so this wait has a bound and no verdict.
+for _ in $(seq 200); do grep -q 'no sound' "$work/silent.err" && break; sleep 0.1; done
 focus "$main"
 xdotool key Escape
 code=$(ended silent)
@@ -225,9 +248,10 @@ start game --telemetry "codemasters:$port"
 main=$(window "$title")
 focus "$main"
 xdotool key alt+i
-sleep 0.5
+await 60 "Alt+I started no engine before the sweep" traced game '^[0-9]* start effect="Engine"'
 "$replay" play "$work/sweep.rec" "$port" >/dev/null || fail "telemetry-replay could not play the sweep"
-sleep 0.5
+idled() { local p=" $(periods "$work/game.trace")"; [[ $p == *" 50 "* && $p == *" 33 " ]]; }
+for _ in $(seq 200); do idled && break; sleep 0.05; done
 focus "$main"
 xdotool key Escape
 code=$(ended game)
@@ -238,9 +262,9 @@ swept=" $(periods "$work/game.trace")"
 echo "zorbo.exe --telemetry: the periods follow the game's sweep:$swept"
 
 # The port held by another program.
-python3 -c "import socket, time; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(('127.0.0.1', $port)); time.sleep(20)" &
+python3 -c "import socket, time; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(('127.0.0.1', $port)); open('$work/held', 'w'); time.sleep(60)" &
 holder=$!
-sleep 0.5
+await 30 "the port could not be held for the test" test -e "$work/held"
 code=0
 wine "$windows" --telemetry "forza:$port" >"$work/taken.out" 2>"$work/taken.err" || code=$?
 kill "$holder"
