@@ -21,7 +21,7 @@ CEngineApp theApp;
 BOOL CEngineApp::InitInstance()
 {
     Enable3dControlsStatic();
-    CEngineDlg dlg;
+    CEngineDlg dlg(m_dialogParts);
     m_pMainWnd = &dlg;
     dlg.DoModal();
     // The dialog has ended: end the application rather than run a message loop.

@@ -3,9 +3,9 @@
 
 #include "afx/CWinApp.h"
 #include "afx/WindowManager.h"
+#include "app/CEngineApp.h"
 #include "app/CommandLine.h"
-#include "device/GameTelemetry.h"
-#include "engine/Tachometer.h"
+#include "engine/GaugeGeometry.h"
 #include "gdi/DisplayScale.h"
 #include "host/sdl/SdlHost.h"
 #include "text/Printable.h"
@@ -38,9 +38,9 @@ int Print(const std::string& text)
 }
 
 // What the game sent that could not be used, said once as the program ends.
-void SayDroppedPackets()
+void SayDroppedPackets(const telemetry::Listener* game)
 {
-    if (const telemetry::Listener* game = device::Telemetry()) {
+    if (game) {
         if (const std::string dropped = game->DroppedText(); !dropped.empty())
             std::fprintf(stderr, "zorbo: %s\n", dropped.c_str());
     }
@@ -102,7 +102,6 @@ try {
             std::fprintf(stderr, "zorbo: %s\n", error.c_str());
             return 2;
         }
-        device::UseTelemetry(game.get());
     }
     std::unique_ptr<host::SdlHost> display = host::SdlHost::Open(error);
     if (!display) {
@@ -117,11 +116,11 @@ try {
     gdi::SetDisplayScale(scale ? *scale : gdi::ScaleFromXResources(display->XResources()));
     // The display gone or the window destroyed by another program: end at once, but each window's
     // own teardown runs first, so the device is released and its effects end.
-    display->OnDisplayLost([](const std::string& why) {
+    display->OnDisplayLost([game = game.get()](const std::string& why) {
         afx::WindowManager::Get().DestroyAll();
         tvx::ResetLibrary();
         std::fprintf(stderr, "zorbo: %s; the device is released\n", why.c_str());
-        SayDroppedPackets();
+        SayDroppedPackets(game);
         std::fflush(nullptr);
         std::_Exit(1);
     });
@@ -129,8 +128,9 @@ try {
     // The emulated mouse tries its sound device once the first window is on the screen.
     tvx::HoldSoundTrying();
     display->OnFirstFrame(tvx::ReleaseSoundTrying);
+    theApp.m_dialogParts.telemetry = game.get();
     // A wheel's rev lights follow the gauge.
-    gauge::onAngle = [](int angle) { CTavDevice::ShowRevs(angle, gauge::kRedlineDegrees); };
+    theApp.m_dialogParts.onGaugeAngle = [](int angle) { CTavDevice::ShowRevs(angle, gauge::kRedlineDegrees); };
 
     // ZORBO_TIMER_LOG=FILE records every timer's deadline and firing, for scripts/benchmark.
     std::FILE* timerLog = nullptr;
@@ -152,7 +152,7 @@ try {
         code = 1;
 
     afx::WindowManager::Get().onTimer = nullptr;
-    gauge::onAngle = nullptr;
+    theApp.m_dialogParts = {};
     if (timerLog)
         std::fclose(timerLog);
     if (std::getenv("ZORBO_STATS"))
@@ -160,8 +160,7 @@ try {
                      static_cast<unsigned long long>(display->FirstFrameMs()),
                      static_cast<unsigned long long>(display->FirstFrameWallMs()));
     tvx::ResetLibrary();
-    SayDroppedPackets();
-    device::UseTelemetry(nullptr);
+    SayDroppedPackets(game.get());
     return code;
 } catch (const std::exception& error) {
     tvx::ResetLibrary();

@@ -1,15 +1,13 @@
 #pragma once
 // Telling what device Zorbo drives, and sampling its throttle on every engine tick. The main
 // dialog inherits this and keeps the state as its own members: m_pDevice, m_nDeviceKind,
-// m_nThrottle and m_joyState; it supplies SetDlgItemText for the status line. With a game's
-// telemetry in use (device/GameTelemetry.h) the throttle is the game's revs instead.
+// m_nThrottle and m_joyState; it supplies kStatusId and SetDlgItemText for the status line, and
+// hands over, through SampleFrom, the host whose pointer and screen give the mouse's throttle and
+// a game's telemetry, if any, whose revs then take the place of the device's throttle.
 
-#include "afx/WinUser.h"
-#include "device/GameTelemetry.h"
 #include "device/Throttle.h"
 #include "dinput/DirectInput.h"
 #include "host/Host.h"
-#include "resources/resource.h"
 #include "telemetry/TelemetryListener.h"
 #include "text/Printable.h"
 #include "tvx/CTavDevice.h"
@@ -38,6 +36,13 @@ inline constexpr const char* kUnnamedJoystick = "Force-feedback joystick";
 template <class Dlg>
 class ThrottleInput {
 public:
+    // Both must outlive the sampling; `game` may be null.
+    void SampleFrom(host::Host& host, telemetry::Listener* game)
+    {
+        m_host = &host;
+        m_game = game;
+    }
+
     DeviceIdentity IdentifyDevice(CTavDevice* pDevice)
     {
         DeviceIdentity identity{pDevice->GetDeviceKind(), DeviceOutcome::UnknownKind, {}};
@@ -53,17 +58,17 @@ public:
     void SampleThrottle()
     {
         Dlg& dlg = static_cast<Dlg&>(*this);
-        if (telemetry::Listener* game = device::Telemetry()) {
-            SampleGame(dlg, *game);
+        if (m_game) {
+            SampleGame(dlg, *m_game);
             return;
         }
         if (dlg.m_nDeviceKind == 2) {
-            POINT point;
-            int height = GetSystemMetrics(SM_CYSCREEN);
+            const std::optional<host::Point> point = m_host->PointerPosition();
+            const int height = m_host->PrimaryScreenHeight();
             // No pointer or no screen: a failed sample, like an unreadable joystick.
-            if (!GetCursorPos(&point) || height <= 0)
+            if (!point || height <= 0)
                 return;
-            dlg.m_nThrottle = device::MouseThrottle(point.y, height);
+            dlg.m_nThrottle = device::MouseThrottle(point->y, height);
         } else {
             if (!dlg.m_pDevice || !dlg.m_pDevice->GetDirectInputDevice() || FAILED(ReadJoystick(dlg)))
                 return;
@@ -71,23 +76,23 @@ public:
         }
         char text[32];
         std::snprintf(text, sizeof text, "Y = %d", dlg.m_nThrottle);
-        dlg.SetDlgItemText(IDC_STATUS, text);
+        dlg.SetDlgItemText(Dlg::kStatusId, text);
     }
 
 private:
     // The game's revs, read from what it sent since the last tick; a silent game is an idling
     // engine. A joystick is still asked for its state, so that one unplugged says so as it
     // would without the game.
-    static void SampleGame(Dlg& dlg, telemetry::Listener& game)
+    void SampleGame(Dlg& dlg, telemetry::Listener& game)
     {
-        const std::uint64_t now = host::Current().NowMs();
+        const std::uint64_t now = m_host->NowMs();
         game.Drain(now);
         const std::optional<telemetry::Listener::Sample> sample = game.Current(now);
         dlg.m_nThrottle = sample ? sample->throttle : 0;
         if (dlg.m_nDeviceKind != 2 && dlg.m_pDevice && dlg.m_pDevice->GetDirectInputDevice() &&
             ReadJoystick(dlg) == DIERR_INPUTLOST)
             return;
-        dlg.SetDlgItemText(IDC_STATUS, game.StatusText(now).c_str());
+        dlg.SetDlgItemText(Dlg::kStatusId, game.StatusText(now).c_str());
     }
 
     // Polls the joystick and reads its state into m_joyState; a lost connection is said in the
@@ -97,7 +102,7 @@ private:
         dlg.m_pDevice->GetDirectInputDevice()->Poll();
         const HRESULT hr = dlg.m_pDevice->GetDirectInputDevice()->GetDeviceState(sizeof(DIJOYSTATE), &dlg.m_joyState);
         if (hr == DIERR_INPUTLOST)
-            dlg.SetDlgItemText(IDC_STATUS, "ERROR: Device connection lost.");
+            dlg.SetDlgItemText(Dlg::kStatusId, "ERROR: Device connection lost.");
         return hr;
     }
 
@@ -139,4 +144,7 @@ private:
             return DeviceOutcome::AxisSetupFailed;
         return DeviceOutcome::Ready;
     }
+
+    host::Host* m_host = nullptr;
+    telemetry::Listener* m_game = nullptr;
 };

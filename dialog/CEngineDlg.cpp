@@ -11,9 +11,7 @@
 
 namespace {
 
-constexpr UINT kRevTimer = 1;
 constexpr UINT kRevIntervalMs = 110;
-constexpr UINT kGaugeTimer = 2;
 constexpr UINT kGaugeIntervalMs = 55;
 constexpr UINT kWarning = MB_OK | MB_ICONWARNING;
 
@@ -28,8 +26,12 @@ BEGIN_MESSAGE_MAP(CEngineDlg, CDialog)
     ON_BN_CLICKED(IDC_ENGINE_KILL, OnEngineKill)
 END_MESSAGE_MAP()
 
-CEngineDlg::CEngineDlg(CWnd* pParent) : CDialog(IDD_ZORBO_DIALOG, pParent)
+CEngineDlg::CEngineDlg(CWnd* pParent) : CEngineDlg(EngineDlgParts{}, pParent) {}
+
+CEngineDlg::CEngineDlg(const EngineDlgParts& parts, CWnd* pParent) : CDialog(IDD_ZORBO_DIALOG, pParent)
 {
+    SampleFrom(host::Current(), parts.telemetry);
+    TellGaugeAngle(parts.onGaugeAngle);
     m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
     m_pDevice = nullptr;
     m_pProject = nullptr;

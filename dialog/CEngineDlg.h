@@ -5,7 +5,19 @@
 #include "device/ThrottleInput.h"
 #include "engine/EngineTick.h"
 #include "engine/Tachometer.h"
+#include "resources/resource.h"
 #include "tvx/CTavProject.h"
+
+#include <functional>
+
+// What the program hands the main dialog beyond its template.
+struct EngineDlgParts {
+    // A game's telemetry whose revs take the place of the device's throttle; null for none.
+    // It must outlive the dialog.
+    telemetry::Listener* telemetry = nullptr;
+    // Told each angle the gauge steps to (a wheel's rev lights); empty for none.
+    std::function<void(int angle)> onGaugeAngle;
+};
 
 class CEngineDlg : public CDialog,
                    public EngineTick<CEngineDlg>,
@@ -13,6 +25,7 @@ class CEngineDlg : public CDialog,
                    public Tachometer<CEngineDlg> {
 public:
     explicit CEngineDlg(CWnd* pParent = nullptr);
+    explicit CEngineDlg(const EngineDlgParts& parts, CWnd* pParent = nullptr);
     ~CEngineDlg() override;
 
     BOOL DestroyWindow() override;
@@ -49,6 +62,13 @@ private:
     friend class EngineTick<CEngineDlg>;
     friend class ThrottleInput<CEngineDlg>;
     friend class Tachometer<CEngineDlg>;
+
+    // What the inherited parts need of the dialog's resources.
+    static constexpr int kStatusId = IDC_STATUS;
+    static constexpr int kFrequencyId = IDC_FREQUENCY;
+    static constexpr int kGaugeId = IDC_GAUGE;
+    static constexpr UINT kRevTimer = 1;
+    static constexpr UINT kGaugeTimer = 2;
 
     void PaintMinimized();
     void DisableButton(int id);

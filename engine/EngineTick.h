@@ -8,10 +8,10 @@
 //   UpdateGauge(int)            steps the tachometer toward a target angle
 //   SetDlgItemText(int, text)   the frequency line
 //   Default()                   the framework's processing of the current message
-// Timer 1 runs the rev step; every other timer the gauge step.
+//   kFrequencyId, kRevTimer     the frequency line's control id, and the timer that runs the
+//                               rev step (every other timer runs the gauge step)
 
 #include "engine/EngineModel.h"
-#include "resources/resource.h"
 #include "tvx/CTavCompoundEffect.h"
 #include "tvx/CTavPeriodic.h"
 #include "win/WinMessages.h"
@@ -34,7 +34,7 @@ public:
                                                 kUnchanged, kUnchanged, TAV_UNCHANGED, TAV_ENVELOPE_UNCHANGED);
         }
 
-        if (nIDEvent == 1) {
+        if (nIDEvent == Dlg::kRevTimer) {
             engine::RevStep step = engine::StepRevs(dlg.m_nDeviceKind, dlg.m_nThrottle, dlg.m_nEngineLevel);
             if (step.limited)
                 dlg.m_nThrottle = step.throttle;
@@ -49,7 +49,7 @@ public:
             dlg.UpdateGauge(engine::GaugeTarget(dlg.m_nThrottle));
         }
 
-        dlg.SetDlgItemText(IDC_FREQUENCY, engine::FrequencyText(dlg.m_dwPeriod).c_str());
+        dlg.SetDlgItemText(Dlg::kFrequencyId, engine::FrequencyText(dlg.m_dwPeriod).c_str());
         dlg.Default();
     }
 

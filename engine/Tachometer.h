@@ -1,7 +1,8 @@
 #pragma once
-// The tachometer gauge, drawn straight into the gauge frame (control 1005) of the main dialog.
-// The dialog inherits this and keeps the gauge state as its own members, m_ptRedline and
-// m_nGaugeAngle; it supplies GetDlgItem, whose window gives GetDC, ReleaseDC and GetClientRect.
+// The tachometer gauge, drawn straight into the gauge frame of the main dialog. The dialog
+// inherits this and keeps the gauge state as its own members, m_ptRedline and m_nGaugeAngle; it
+// supplies kGaugeId, the frame's control id, and GetDlgItem, whose window gives GetDC, ReleaseDC
+// and GetClientRect.
 //
 // DrawGaugeBackground paints the whole gauge unlit and records the redline point; UpdateGauge
 // steps the shown angle toward a target and repaints the zone sectors that the step calls for;
@@ -13,24 +14,22 @@
 #include "gdi/CBrush.h"
 #include "gdi/CDC.h"
 #include "gdi/CPen.h"
-#include "resources/resource.h"
 
 #include <functional>
 #include <optional>
-
-namespace gauge {
-// Told each angle the gauge steps to, so that the program can show it elsewhere too (a wheel's
-// rev lights); empty unless the program sets it.
-inline std::function<void(int angle)> onAngle;
-}  // namespace gauge
+#include <utility>
 
 template <class Dlg>
 class Tachometer {
 public:
+    // Told each angle the gauge steps to, so that the program can show it elsewhere too (a
+    // wheel's rev lights).
+    void TellGaugeAngle(std::function<void(int angle)> observer) { m_onAngle = std::move(observer); }
+
     void DrawGaugeBackground()
     {
         Dlg& dlg = static_cast<Dlg&>(*this);
-        auto* frame = dlg.GetDlgItem(IDC_GAUGE);
+        auto* frame = dlg.GetDlgItem(Dlg::kGaugeId);
         CDC* dc = frame->GetDC();
         Palette palette(false);
         RECT client;
@@ -61,7 +60,7 @@ public:
         Dlg& dlg = static_cast<Dlg&>(*this);
         if (dlg.m_nGaugeAngle == 0)
             return;
-        auto* frame = dlg.GetDlgItem(IDC_GAUGE);
+        auto* frame = dlg.GetDlgItem(Dlg::kGaugeId);
         CDC* dc = frame->GetDC();
         if (!dc)
             return;
@@ -81,7 +80,7 @@ public:
     void UpdateGauge(int nTarget)
     {
         Dlg& dlg = static_cast<Dlg&>(*this);
-        auto* frame = dlg.GetDlgItem(IDC_GAUGE);
+        auto* frame = dlg.GetDlgItem(Dlg::kGaugeId);
         CDC* dc = frame->GetDC();
         Palette palette(true);
         RECT client;
@@ -99,8 +98,8 @@ public:
         int angle = dlg.m_nGaugeAngle;
         if (angle != nTarget) {
             dlg.m_nGaugeAngle = gauge::StepAngle(angle, nTarget);
-            if (gauge::onAngle)
-                gauge::onAngle(dlg.m_nGaugeAngle);
+            if (m_onAngle)
+                m_onAngle(dlg.m_nGaugeAngle);
             POINT p = gauge::RimPoint(g, dlg.m_nGaugeAngle * gauge::kRadiansPerDegree, true);
             POINT redline{dlg.m_ptRedline.x, dlg.m_ptRedline.y};
             if (dc && g.Drawable())
@@ -185,4 +184,5 @@ private:
     }
 
     bool m_redlineSet = false;
+    std::function<void(int angle)> m_onAngle;
 };

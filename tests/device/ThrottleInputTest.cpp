@@ -15,6 +15,7 @@ namespace {
 
 class InputDlg : public ThrottleInput<InputDlg> {
 public:
+    static constexpr int kStatusId = 79;  // not the main dialog's: sampling takes it from here
     int m_nDeviceKind = 0;
     DIJOYSTATE m_joyState;
     int m_nThrottle = 0;
@@ -24,13 +25,15 @@ public:
 
     void SetDlgItemText(int id, const char* text)
     {
-        EXPECT_EQ(id, IDC_STATUS);
+        EXPECT_EQ(id, kStatusId);
         statusLine.push_back(text);
     }
 };
 
 class ThrottleInputTest : public LibraryFixture {
 protected:
+    ThrottleInputTest() { dlg.SampleFrom(m_host, nullptr); }
+
     void Open(int kind)
     {
         m_sim->kind = kind;

@@ -1,8 +1,7 @@
 // The real main dialog with a game's telemetry in place of the pointer: packets sent over the
 // loopback address, the engine ticking on the headless clock.
 
-#include "afx/CWinApp.h"
-#include "device/GameTelemetry.h"
+#include "app/CEngineApp.h"
 #include "dialog/CEngineDlg.h"
 #include "gdi/Font.h"
 #include "support/LibraryFixture.h"
@@ -34,9 +33,9 @@ protected:
         std::string error;
         m_listener = telemetry::Listener::Open({telemetry::Format::Codemasters, "127.0.0.1", 0}, std::nullopt, error);
         EXPECT_NE(m_listener, nullptr) << error;
-        device::UseTelemetry(m_listener.get());
+        theApp.m_dialogParts.telemetry = m_listener.get();
     }
-    ~GameTelemetryTest() override { device::UseTelemetry(nullptr); }
+    ~GameTelemetryTest() override { theApp.m_dialogParts = {}; }
 
     void Send(const std::vector<std::uint8_t>& packet)
     {

@@ -32,6 +32,8 @@ struct FakeSlider {
 // The members the tick works on, as the main dialog holds them.
 class EngineDlg : public EngineTick<EngineDlg> {
 public:
+    static constexpr int kFrequencyId = 78;  // not the main dialog's: the tick takes it from here
+    static constexpr UINT kRevTimer = 1;
     int m_nDeviceKind = engine::kNoDeviceKind;
     FakeSlider* m_pSlider = &slider;
     int m_nSliderPos = engine::kInitialSliderPos;
@@ -59,7 +61,7 @@ public:
     void UpdateGauge(int target) { gaugeTargets.push_back(target); }
     void SetDlgItemText(int id, const char* text)
     {
-        EXPECT_EQ(id, IDC_FREQUENCY);
+        EXPECT_EQ(id, kFrequencyId);
         frequencyLine = text;
     }
     void Default() { ++defaults; }

@@ -48,13 +48,14 @@ struct GaugeFrame {
 
 class GaugeDlg : public Tachometer<GaugeDlg> {
 public:
+    static constexpr int kGaugeId = 77;  // not the main dialog's: the tachometer takes it from here
     POINT m_ptRedline{-1, -1};
     int m_nGaugeAngle = 0;
     GaugeFrame frame;
 
     GaugeFrame* GetDlgItem(int id)
     {
-        EXPECT_EQ(id, IDC_GAUGE);
+        EXPECT_EQ(id, kGaugeId);
         return &frame;
     }
 };
@@ -321,11 +322,10 @@ TEST_F(TachometerTest, WithoutADrawingContextTheAngleStillSteps)
 TEST_F(TachometerTest, TheObserverIsToldEachAngleTheGaugeStepsTo)
 {
     std::vector<int> told;
-    gauge::onAngle = [&](int angle) { told.push_back(angle); };
+    dlg.TellGaugeAngle([&](int angle) { told.push_back(angle); });
     dlg.frame.refuseDC = true;  // told whether or not anything is drawn
     Updates(40, 4);
     Updates(30, 3);
-    gauge::onAngle = nullptr;
     EXPECT_THAT(told, ElementsAre(15, 30, 40, 35, 30));
 }
 
