@@ -9,12 +9,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 "$reference" bogus 2>/dev/null && fail "a bad mode was accepted"
 "$watch" 2>/dev/null && fail "x-watch without a mode was accepted"
 
-for n in $(seq 150 199); do [ -e /tmp/.X$n-lock ] || { display=":$n"; break; }; done
-Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-server=$!
 trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.05; done
+. "$(dirname "$0")/../../scripts/lib/xvfb.sh"
+xvfb_start -screen 0 640x480x24
 
 # The reference window's start is timed: mapped, then drawn, in milliseconds.
 started=$("$watch" start "$reference" window 20)
@@ -33,5 +30,4 @@ awk -v r="$rate" 'BEGIN { exit !(r > 0) }' || fail "no frames counted: '$rate'"
 kill "$program"
 # A program that maps no window is reported, not waited for.
 "$watch" start true 2>/dev/null && fail "x-watch start of a program without a window succeeded" || true
-kill "$server"
 echo "references: ok"

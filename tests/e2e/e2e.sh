@@ -46,22 +46,12 @@ await() {   # SECONDS WHAT COMMAND...: until COMMAND succeeds; after SECONDS the
     done
 }
 
-# A private X server on a display number it picks itself, so that cases run side by side never
-# share one. Sets the variable NAME to the display once it accepts connections, and `server` to
-# its process.
-start_server() {   # NAME XVFB-ARGUMENTS...
-    local answer=$work/displayfd number=""
-    rm -f "$answer"
-    mkfifo "$answer"
-    Xvfb -displayfd 3 -nolisten tcp "${@:2}" 3>"$answer" >/dev/null 2>&1 &
-    server=$!
-    read -r -t 60 number <"$answer" || true
-    rm -f "$answer"
-    [ -n "$number" ] || fail "Xvfb ${*:2} did not start"
-    printf -v "$1" ':%s' "$number"
+# Each case's X servers are its own (scripts/lib/xvfb.sh): cases run side by side never share one.
+. "$source/scripts/lib/xvfb.sh"
+start_server() {   # XVFB-OPTIONS...: a server of its own becomes DISPLAY
+    xvfb_start "$@" || fail "Xvfb $* did not start"
 }
-start_server display -screen 0 1024x768x24
-export DISPLAY=$display
+start_server -screen 0 1024x768x24
 # A window manager on DISPLAY, once it manages windows: openbox runs its --startup command as it
 # enters its loop. (Its properties on the root window come earlier, and a window mapped between
 # them and the loop may stay unmapped.)
@@ -301,8 +291,7 @@ killed)
     # at once with one line and code 1, and releases the device first.
     for how in windowclose windowkill server; do
         if [ $how = server ]; then
-            start_server other -screen 0 1024x768x24
-            export DISPLAY=$other
+            start_server -screen 0 1024x768x24
         fi
         start_zorbo TVX_TRACE="$work/trace" TVX_DEVICE=sim:mouse
         main=$(window "Zorbo - Tavrin Palpira Mouse")
@@ -311,7 +300,7 @@ killed)
         case $how in
         windowclose) xdotool windowclose "$main" ;;
         windowkill) xdotool windowkill "$main" ;;
-        server) kill "$server" ;;
+        server) kill "$xvfb_pid" ;;
         esac
         code=$(exited)
         [ "$code" = 1 ] || fail "after $how zorbo exited with $code"
@@ -406,15 +395,14 @@ descriptors)
     ;;
 odd-screens)
     # An 8-bit display: one line and code 1, not a black window.
-    start_server eight -screen 0 640x480x8
+    xvfb_open eight -screen 0 640x480x8 || fail "no 8-bit X server"
     code=0
     ( cd "$source" && DISPLAY=$eight TVX_DEVICE=sim:mouse timeout 60 "$zorbo" >"$work/stdout" 2>"$work/stderr" ) || code=$?
     [ "$code" = 1 ] && [ "$(wc -l <"$work/stderr")" = 1 ] && grep -q '8-bit colour' "$work/stderr" \
         || fail "on an 8-bit display zorbo gave code $code and said: $(cat "$work/stderr")"
     # A 320 × 200 screen under a window manager: the dialog is shown smaller, its title bar and
     # its buttons on the screen, and the buttons work.
-    start_server small -screen 0 320x200x24
-    export DISPLAY=$small
+    start_server -screen 0 320x200x24
     start_window_manager
     start_zorbo TVX_TRACE="$work/trace" TVX_DEVICE=sim:mouse
     main=$(window "Zorbo - Tavrin Palpira Mouse")
@@ -438,8 +426,7 @@ hidpi)
     # Twice the scale, from ZORBO_SCALE and from the X server's Xft.dpi: the window is twice the
     # classic 469 × 268 (give or take 2 pixels), and Ignition, at twice its place, starts the engine.
     # A server of its own that keeps its resources when the last client leaves (xrdb does).
-    start_server hidpi -screen 0 1280x1024x24 -noreset
-    export DISPLAY=$hidpi
+    start_server -screen 0 1280x1024x24 -noreset
     client_size() { xwininfo -id "$1" | awk -F: '/Width/ {w=$2} /Height/ {h=$2} END {print w+0, h+0}'; }
     for how in ZORBO_SCALE=2 Xft.dpi:192 "Xft.dpi:192 ZORBO_SCALE=1"; do
         settings=()
@@ -763,8 +750,7 @@ desktop)
     rm -f "$work/exit"
 
     # Three times the scale on a 1280 × 800 screen: the dialog with its frame fits the work area.
-    start_server laptop -screen 0 1280x800x24
-    export DISPLAY=$laptop
+    start_server -screen 0 1280x800x24
     start_window_manager
     start_zorbo ZORBO_SCALE=3 TVX_DEVICE=sim:mouse
     main=$(window "Zorbo - Tavrin Palpira Mouse")

@@ -224,9 +224,9 @@ for program in zorbo zorbo-script; do
     ! x86_64-w64-mingw32-objdump -h "$folder/$program.exe" | grep -q '\.debug' || fail "$program.exe is not stripped"
 done
 
-command -v xvfb-run >/dev/null || fail "xvfb-run is missing (scripts/setup)"
+command -v Xvfb >/dev/null || fail "Xvfb is missing (scripts/setup)"
 x86_64-w64-mingw32-gcc-posix -O2 -Wall -Werror -o "$out/window-texts.exe" "$here/window-texts.c" ||
     fail "window-texts.c does not build"
 start=$SECONDS
-xvfb-run -a "$0" --install "$setup" "$folder" "$version" "$out/window-texts.exe" || exit 1
+"$root/scripts/lib/xvfb.sh" -screen 0 1280x1024x24 -- "$0" --install "$setup" "$folder" "$version" "$out/window-texts.exe" || exit 1
 echo "windows-package: $(basename "$zip") $(stat -c %s "$zip") bytes, $(basename "$setup") $(stat -c %s "$setup") bytes; Wine rounds in $((SECONDS - start)) s"
