@@ -1,11 +1,9 @@
 #pragma once
-// The three games' telemetry packets, read from their bytes (little-endian, as every game sends
-// them) and never by laying a structure over the buffer.
-//   OutGauge      92 bytes, or 96 with an id: rpm, a float at byte 16; no redline
-//   Forza         232 (Sled), 311 (Dash), 324 (Horizon) or 331 bytes: IsRaceOn at 0,
-//                 EngineMaxRpm at 8, CurrentEngineRpm at 16
-//   Codemasters   264 bytes of floats (extradata=3): the engine rate at float 37 and the
-//                 highest rate at float 63, both in tens of rpm
+// The three games' telemetry packets, read from their bytes as telemetry/PacketLayouts.h lays
+// them out:
+//   OutGauge      the rpm; no redline
+//   Forza         IsRaceOn, EngineMaxRpm and CurrentEngineRpm
+//   Codemasters   the engine rate and the highest rate, both in tens of rpm
 // A packet of a size its format never sends is TooShort when it is shorter than the format's
 // least and no other format's size, and OtherGame otherwise: a size one of the other two formats
 // sends (92 or 96, 232, 264, 311, 324, 331) is that game's packet however short, so that a

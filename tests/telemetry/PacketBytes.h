@@ -1,26 +1,34 @@
 #pragma once
-// Game packets for the tests, built byte by byte in the little-endian order every game sends.
+// Game packets for the tests, each field written where the game's table puts it.
 
-#include <bit>
+#include "telemetry/PacketLayouts.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace telemetry_test {
 
+namespace layout = telemetry::layout;
+
 class PacketBytes {
 public:
     // Filled with a pattern that reads as a small but wrong float wherever a field is misplaced.
     explicit PacketBytes(std::size_t size, std::uint8_t fill = 0x41) : m_bytes(size, fill) {}
 
-    // What falls past the end of a short packet is left out.
-    PacketBytes& U32(std::size_t at, std::uint32_t value)
+    // The game's own number, in the game's own units; what falls past the end of a short packet
+    // is left out.
+    PacketBytes& Set(layout::Field field, double value)
     {
-        for (std::size_t i = 0; i < 4 && at + i < m_bytes.size(); ++i)
-            m_bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        std::uint8_t whole[4] = {};
+        field.unit = 1;
+        const std::size_t offset = field.offset;
+        field.offset = 0;
+        layout::Write(whole, field, value);
+        for (std::size_t i = 0; i < layout::Width(field.type) && offset + i < m_bytes.size(); ++i)
+            m_bytes[offset + i] = whole[i];
         return *this;
     }
-    PacketBytes& F32(std::size_t at, float value) { return U32(at, std::bit_cast<std::uint32_t>(value)); }
 
     const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
 
@@ -29,18 +37,23 @@ private:
 };
 
 // Each game's packet with an engine at `rpm` and, where the game sends one, a redline.
-inline std::vector<std::uint8_t> OutGauge(float rpm, std::size_t size = 92)
+inline std::vector<std::uint8_t> OutGauge(float rpm, std::size_t size = layout::OutGauge::kSizes[0])
 {
-    return PacketBytes(size).F32(16, rpm).Bytes();
+    return PacketBytes(size).Set(layout::OutGauge::kRpm, rpm).Bytes();
 }
-inline std::vector<std::uint8_t> Forza(float rpm, float redline, std::uint32_t isRaceOn = 1, std::size_t size = 324)
+inline std::vector<std::uint8_t> Forza(float rpm, float redline, std::uint32_t isRaceOn = 1,
+                                       std::size_t size = layout::Forza::kHorizon)
 {
-    return PacketBytes(size).U32(0, isRaceOn).F32(8, redline).F32(12, 800).F32(16, rpm).Bytes();
+    using Game = layout::Forza;
+    return PacketBytes(size).Set(Game::kRacing, isRaceOn).Set(Game::kRedline, redline).Set(Game::kIdle, 800)
+        .Set(Game::kRpm, rpm).Bytes();
 }
 // Codemasters' rates are in tens of rpm.
-inline std::vector<std::uint8_t> Codemasters(float rpmTens, float redlineTens, std::size_t size = 264)
+inline std::vector<std::uint8_t> Codemasters(float rpmTens, float redlineTens,
+                                             std::size_t size = layout::Codemasters::kSizes[0])
 {
-    return PacketBytes(size).F32(37 * 4, rpmTens).F32(63 * 4, redlineTens).F32(64 * 4, 80).Bytes();
+    using Game = layout::Codemasters;
+    return PacketBytes(size).Set(Game::kRpm, rpmTens).Set(Game::kRedline, redlineTens).Set(Game::kIdle, 80).Bytes();
 }
 
 }  // namespace telemetry_test

@@ -1,83 +1,62 @@
 #include "Packet.h"
 
+#include "telemetry/PacketLayouts.h"
+
 #include <algorithm>
-#include <bit>
 #include <cctype>
-#include <cmath>
 #include <limits>
 
 namespace replay {
 
 namespace {
 
-constexpr std::size_t kOutGaugeSize = 92;
-constexpr std::size_t kForzaSize = 232;
-constexpr std::size_t kForzaHorizonSize = 324;
-constexpr std::size_t kCodemastersSize = 264;
-
-constexpr std::size_t kRpmOffset[] = {16, 16, 37 * 4};  // by Format
-
-void PutU32(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-void PutF32(Bytes& b, std::size_t at, double v)
-{
-    PutU32(b, at, std::bit_cast<std::uint32_t>(static_cast<float>(v)));
-}
-
-float GetF32(const Bytes& b, std::size_t at)
-{
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= static_cast<std::uint32_t>(b[at + i]) << (8 * i);
-    return std::bit_cast<float>(v);
-}
-
-std::uint32_t Millis(double ms)
-{
-    return static_cast<std::uint32_t>(std::llround(ms));
-}
+namespace layout = telemetry::layout;
 
 Bytes OutGauge(const Frame& f)
 {
-    Bytes b(kOutGaugeSize, 0);
-    PutU32(b, 0, Millis(f.ms));
-    b[4] = 'Z', b[5] = 'R', b[6] = 'B';
-    b[10] = static_cast<std::uint8_t>(f.gear + 1);
-    PutF32(b, 12, f.gear ? f.rpm * f.gear / 600 : 0);
-    PutF32(b, 16, f.rpm);
-    PutF32(b, 24, 90);   // engine temperature
-    PutF32(b, 28, 0.5);  // fuel
-    PutF32(b, 36, 90);   // oil temperature
-    PutF32(b, 48, f.throttle);
+    using Game = layout::OutGauge;
+    Bytes b(Game::kSizes[0], 0);
+    layout::Write(b.data(), Game::kTime, f.ms);
+    b[Game::kCar] = 'Z', b[Game::kCar + 1] = 'R', b[Game::kCar + 2] = 'B';
+    layout::Write(b.data(), Game::kGear, f.gear + 1);
+    layout::Write(b.data(), Game::kSpeed, f.gear ? f.rpm * f.gear / 600 : 0);
+    layout::Write(b.data(), Game::kRpm, f.rpm);
+    layout::Write(b.data(), Game::kEngineTemperature, 90);
+    layout::Write(b.data(), Game::kFuel, 0.5);
+    layout::Write(b.data(), Game::kOilTemperature, 90);
+    layout::Write(b.data(), Game::kThrottle, f.throttle);
     return b;
 }
 
 Bytes Forza(const Frame& f, std::size_t size)
 {
+    using Game = layout::Forza;
     Bytes b(size, 0);
-    PutU32(b, 0, 1);  // IsRaceOn
-    PutU32(b, 4, Millis(f.ms));
-    PutF32(b, 8, f.redline);
-    PutF32(b, 12, f.idle);
-    PutF32(b, 16, f.rpm);
+    layout::Write(b.data(), Game::kRacing, 1);
+    layout::Write(b.data(), Game::kTime, f.ms);
+    layout::Write(b.data(), Game::kRedline, f.redline);
+    layout::Write(b.data(), Game::kIdle, f.idle);
+    layout::Write(b.data(), Game::kRpm, f.rpm);
     return b;
 }
 
 Bytes Codemasters(const Frame& f)
 {
-    Bytes b(kCodemastersSize, 0);
-    PutF32(b, 0 * 4, f.ms / 1000);
-    PutF32(b, 7 * 4, f.gear ? f.rpm * f.gear / 600 : 0);
-    PutF32(b, 29 * 4, f.throttle);
-    PutF32(b, 33 * 4, f.gear);
-    PutF32(b, 37 * 4, f.rpm / 10);
-    PutF32(b, 63 * 4, f.redline / 10);
-    PutF32(b, 64 * 4, f.idle / 10);
+    using Game = layout::Codemasters;
+    Bytes b(Game::kSizes[0], 0);
+    layout::Write(b.data(), Game::kTime, f.ms);
+    layout::Write(b.data(), Game::kSpeed, f.gear ? f.rpm * f.gear / 600 : 0);
+    layout::Write(b.data(), Game::kThrottle, f.throttle);
+    layout::Write(b.data(), Game::kGear, f.gear);
+    layout::Write(b.data(), Game::kRpm, f.rpm);
+    layout::Write(b.data(), Game::kRedline, f.redline);
+    layout::Write(b.data(), Game::kIdle, f.idle);
     return b;
+}
+
+layout::Field RpmField(Format format)
+{
+    return layout::WithLayout(format, [](auto game) { return game.kRpm; });
 }
 
 }  // namespace
@@ -92,12 +71,6 @@ std::optional<Format> ParseFormat(std::string_view text)
     return std::nullopt;
 }
 
-const char* FormatName(Format format)
-{
-    constexpr const char* kNames[] = {"OutGauge", "Forza", "Codemasters"};
-    return kNames[static_cast<int>(format)];
-}
-
 const char* FormatWord(Format format)
 {
     constexpr const char* kWords[] = {"outgauge", "forza", "codemasters"};
@@ -106,8 +79,7 @@ const char* FormatWord(Format format)
 
 std::size_t PacketSize(Format format)
 {
-    constexpr std::size_t kSizes[] = {kOutGaugeSize, kForzaSize, kCodemastersSize};
-    return kSizes[static_cast<int>(format)];
+    return layout::Sizes(format).front();
 }
 
 Bytes Encode(Format format, const Frame& frame)
@@ -116,7 +88,7 @@ Bytes Encode(Format format, const Frame& frame)
     case Format::OutGauge:
         return OutGauge(frame);
     case Format::Forza:
-        return Forza(frame, kForzaSize);
+        return Forza(frame, layout::Forza::kSled);
     case Format::Codemasters:
         return Codemasters(frame);
     }
@@ -140,26 +112,25 @@ const char* BadKindWord(BadKind kind)
 Bytes EncodeBad(Format format, BadKind kind, const Frame& frame)
 {
     Bytes b = Encode(format, frame);
-    const std::size_t at = kRpmOffset[static_cast<int>(format)];
     switch (kind) {
     case BadKind::Short:
         b.resize(b.size() / 2);
         break;
     case BadKind::Other:
         if (format == Format::OutGauge)
-            b = Forza(frame, kForzaSize);
+            b = Forza(frame, layout::Forza::kSled);
         else if (format == Format::Forza)
             b = Codemasters(frame);
         else
-            b = Forza(frame, kForzaHorizonSize);
+            b = Forza(frame, layout::Forza::kHorizon);
         break;
     case BadKind::Nan:
-        PutF32(b, at, std::numeric_limits<double>::quiet_NaN());
+        layout::Write(b.data(), RpmField(format), std::numeric_limits<double>::quiet_NaN());
         break;
     case BadKind::Negative:
     case BadKind::Huge: {
         double rpm = kind == BadKind::Huge ? 1e9 : -(frame.rpm > 0 ? frame.rpm : 1000);
-        PutF32(b, at, format == Format::Codemasters ? rpm / 10 : rpm);
+        layout::Write(b.data(), RpmField(format), rpm);
         break;
     }
     }
@@ -168,15 +139,9 @@ Bytes EncodeBad(Format format, BadKind kind, const Frame& frame)
 
 std::optional<double> GoodRpm(Format format, const Bytes& packet)
 {
-    const bool sized = format == Format::OutGauge ? packet.size() == 92 || packet.size() == 96
-                       : format == Format::Forza  ? packet.size() == kForzaSize || packet.size() == 311 ||
-                                                       packet.size() == kForzaHorizonSize || packet.size() == 331
-                                                  : packet.size() == kCodemastersSize;
-    if (!sized)
+    if (!layout::SendsSize(format, packet.size()))
         return std::nullopt;
-    double rpm = GetF32(packet, kRpmOffset[static_cast<int>(format)]);
-    if (format == Format::Codemasters)
-        rpm *= 10;
+    const double rpm = layout::Read(packet.data(), RpmField(format));
     if (!(rpm >= 0 && rpm <= kMostRpm))  // NaN fails both
         return std::nullopt;
     return rpm;

@@ -1,12 +1,13 @@
 #pragma once
-// The three games' telemetry packets as a game sends them, written byte by byte (little-endian)
-// and read back the same way:
-//   outgauge     92 bytes: time ms @0, car @4, gear @10 (0 reverse, 1 neutral, 2 first), speed @12,
-//                rpm @16, throttle @48; no redline
-//   forza        the 232-byte "Data Out" Sled: IsRaceOn @0 (1), TimestampMS @4, EngineMaxRpm @8,
-//                EngineIdleRpm @12, CurrentEngineRpm @16, the rest zero
-//   codemasters  extradata=3, 66 floats (264 bytes): time s [0], speed m/s [7], gear [33] (0
-//                neutral), engine rate [37], max rpm [63], idle rpm [64], each rate in tens of rpm
+// The three games' telemetry packets as a game sends them, laid out as telemetry/PacketLayouts.h
+// says and read back the same way:
+//   outgauge     92 bytes: time, car, gear, speed, rpm, throttle; no redline
+//   forza        the 232-byte "Data Out" Sled: IsRaceOn (1), time, max rpm, idle rpm, rpm, the
+//                rest zero
+//   codemasters  extradata=3, 66 floats (264 bytes): time, speed, throttle, gear, rpm, max rpm,
+//                idle rpm
+
+#include "telemetry/TelemetrySource.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,12 +18,11 @@
 
 namespace replay {
 
-enum class Format { OutGauge, Forza, Codemasters };
+using telemetry::Format;
 
 using Bytes = std::vector<std::uint8_t>;
 
 std::optional<Format> ParseFormat(std::string_view text);  // any case
-const char* FormatName(Format format);                     // "OutGauge", "Forza", "Codemasters"
 const char* FormatWord(Format format);                     // "outgauge", as on the command line
 std::size_t PacketSize(Format format);
 

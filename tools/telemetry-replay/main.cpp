@@ -157,7 +157,7 @@ int Play(const std::vector<std::string>& args)
         std::fprintf(stderr, "telemetry-replay: %s\n", error.c_str());
         return 1;
     }
-    std::printf("sent %zu %s packets, %zu of them bad, in %.1f s\n", played.sent, replay::FormatName(recording->format),
+    std::printf("sent %zu %s packets, %zu of them bad, in %.1f s\n", played.sent, telemetry::FormatName(recording->format),
                 played.bad, played.seconds);
     return 0;
 }
