@@ -2,7 +2,8 @@
 // Where each game keeps its fields: one table a format, which the listener reads (Packets.cpp),
 // and telemetry-replay and the tests' game write. Every game sends little-endian, and a packet is
 // read and written field by field, never by laying a structure over the bytes.
-// A new format is its table here, its line in WithLayout, and what ParsePacket makes of it.
+// A new format is its table here and its lines in kFormats and WithLayout, beside its name and
+// port in TelemetrySource; ParsePacket reads it as it reads the others.
 
 #include "telemetry/TelemetrySource.h"
 
@@ -35,7 +36,7 @@ constexpr Field Float(std::size_t index, double unit = 1)
 }
 
 // Each table lists its packet's sizes, least first, and its fields. ParsePacket reads kRpm, and
-// kRedline and kRacing where there are.
+// kRedline and kRacing where a table has them.
 
 // Live for Speed's and BeamNG.drive's OutGauge: 92 bytes, 96 when the game adds its id. No redline.
 struct OutGauge {
