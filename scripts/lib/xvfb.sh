@@ -4,8 +4,8 @@
 #                                   display (":N") once the server accepts connections, and
 #                                   xvfb_pid to its process
 #   xvfb_start XVFB-OPTIONS...      the same, DISPLAY exported to it
-# and every server it started ends when the shell that started it exits: set your own EXIT trap
-# before the first server, as the servers' end is added in front of it.
+# and every server it started ends when the shell that started it exits, after its clients: set
+# your own EXIT trap before the first server, as the servers' end is added after it.
 # Run as a program, it gives COMMAND a server of its own and ends it afterwards, with COMMAND's
 # exit status:
 #   scripts/lib/xvfb.sh XVFB-OPTIONS... -- COMMAND...
@@ -25,13 +25,14 @@ xvfb_end() {
     xvfb_servers=()
 }
 
-# Puts xvfb_end in front of the shell's EXIT trap.
+# Adds xvfb_end to the end of the shell's EXIT trap.
 xvfb_end_on_exit() {
     local previous
     previous=$(trap -p EXIT)
     if [ -n "$previous" ]; then
         eval "set -- $previous"   # trap -- COMMAND EXIT
-        trap -- "xvfb_end; $3" EXIT
+        trap -- "$3
+xvfb_end" EXIT
     else
         trap xvfb_end EXIT
     fi

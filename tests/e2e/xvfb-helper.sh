@@ -33,10 +33,11 @@ for i in 1 2 3 4; do eval "exec {hold$i}>&-"; done
 wait
 for display in $displays; do ! answers "$display" || fail "$display still answers after its command ended"; done
 
-# Sourced: two servers, the last one DISPLAY; both end when the shell exits, then its own trap runs.
+# Sourced: two servers, the last one DISPLAY; when the shell exits its own trap runs while they
+# are up, and then they end.
 bash -c '
     set -euo pipefail
-    trap "echo own trap >>$0/said" EXIT
+    trap "xdpyinfo >/dev/null && echo own trap, the server up >>$0/said" EXIT
     . "$1"
     xvfb_open other -screen 0 320x200x8
     echo "$other $xvfb_pid" >>"$0/said"
@@ -46,7 +47,7 @@ bash -c '
     xdpyinfo -display "$other" >/dev/null && [[ $(xdpyinfo) == *" 640x480 pixels"* ]] && echo both up >>"$0/said"
 ' "$work" "$helper"
 [ "$(tail -n2 "$work/said")" = "both up
-own trap" ] || fail "the sourced helper's shell said: $(cat "$work/said")"
+own trap, the server up" ] || fail "the sourced helper's shell said: $(cat "$work/said")"
 while read -r display pid; do
     ended "$pid" || fail "the server on $display outlived its shell"
 done < <(head -n2 "$work/said")

@@ -55,10 +55,8 @@ echo "options: --version and unknown ones print the same on both systems, --help
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 
-for n in $(seq 141 190); do [ -e /tmp/.X$n-lock ] || { display=":$n"; break; }; done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-export DISPLAY=$display
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
+. "$(dirname "$0")/../../../scripts/lib/xvfb.sh"
+xvfb_start -screen 0 1024x768x24 || fail "no X server"
 
 title="Zorbo - Tavrin Palpira Mouse"
 window() {   # TITLE
