@@ -2,7 +2,6 @@
 
 #include "text/Printable.h"
 #include "tvx/linux/JoystickDevice.h"
-#include "tvx/sdl/JoystickSurveyText.h"
 
 #include <SDL.h>
 
@@ -43,15 +42,7 @@ DeviceSurvey SurveyDevices(std::optional<FeedbackPath> forced, const ThrottleCho
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) {
         const bool haptics = SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0;
-        const bool controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-            SDL_Joystick* joystick = SDL_JoystickOpen(i);
-            if (!joystick)
-                continue;
-            JoystickSurvey entry;
-            entry.index = i;
-            const char* name = SDL_JoystickName(joystick);
-            entry.name = name ? name : "";
+        const auto probe = [&](SDL_Joystick* joystick, JoystickSurvey& entry) {
             const char* path = SDL_JoystickPath(joystick);
             entry.node = path ? path : "";
             JoystickDevice::Feedback feedback = JoystickDevice::Probe(joystick, forced);
@@ -59,18 +50,8 @@ DeviceSurvey SurveyDevices(std::optional<FeedbackPath> forced, const ThrottleCho
                 SDL_HapticClose(feedback.haptic);
             entry.facts = feedback.facts;
             entry.decision = feedback.decision;
-            JoystickReadings readings = ReadJoystick(joystick, i, controllers, throttle);
-            entry.axes = std::move(readings.axes);
-            entry.rightTrigger = std::move(readings.rightTrigger);
-            entry.throttle = readings.throttle;
-            entry.wantedThrottle = throttle;
-            SDL_JoystickClose(joystick);
-            if (!survey.autoPick && entry.decision.path != FeedbackPath::None)
-                survey.autoPick = i;
-            survey.joysticks.push_back(std::move(entry));
-        }
-        if (controllers)
-            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        };
+        survey.joysticks = SurveyJoysticks<JoystickSurvey>(throttle, survey.autoPick, probe);
         if (haptics)
             SDL_QuitSubSystem(SDL_INIT_HAPTIC);
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
@@ -81,17 +62,9 @@ DeviceSurvey SurveyDevices(std::optional<FeedbackPath> forced, const ThrottleCho
 
 std::string FormatSurvey(const DeviceSurvey& survey)
 {
-    std::string text = "Joysticks and gamepads (SDL):\n";
-    if (survey.joysticks.empty())
-        text += "  none\n";
-    for (const JoystickSurvey& j : survey.joysticks) {
-        text += "  joystick:" + std::to_string(j.index) + "  " + text::Quoted(j.name) + "  " + JoystickKindName(j.facts.kind);
-        if (!j.node.empty())
-            text += "  " + j.node;
-        if (!j.facts.driver.empty())
-            text += "  driver " + j.facts.driver;
-        text += "\n" + JoystickDetails(j.facts, j.decision, j.axes, j.rightTrigger, j.throttle, j.wantedThrottle);
-    }
+    std::string text = JoysticksText(survey.joysticks, [](const JoystickSurvey& j) {
+        return (j.node.empty() ? "" : "  " + j.node) + (j.facts.driver.empty() ? "" : "  driver " + j.facts.driver);
+    });
     text += "Force-feedback event nodes (kernel):\n";
     if (survey.nodes.empty())
         text += "  none\n";
@@ -107,17 +80,7 @@ std::string FormatSurvey(const DeviceSurvey& survey)
             text += ", not a joystick to SDL";
         text += "\n";
     }
-    text += "TVX_DEVICE=auto picks: ";
-    if (survey.autoPick) {
-        const JoystickSurvey& j = survey.joysticks[static_cast<std::size_t>(*survey.autoPick)];
-        text += "joystick:" + std::to_string(j.index) + " " + text::Quoted(j.name) + " (" + FeedbackPathName(j.decision.path) + ")\n";
-    } else {
-        text += "the emulated mouse (sound)\n";
-        const std::string why = ExplainFallback(survey);
-        if (!why.empty())
-            text += "  " + why + "\n";
-    }
-    return text;
+    return text + AutoPickText(survey.joysticks, survey.autoPick, [&] { return ExplainFallback(survey); });
 }
 
 std::string ExplainFallback(const DeviceSurvey& survey)

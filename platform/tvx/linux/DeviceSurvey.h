@@ -3,8 +3,7 @@
 // `zorbo --devices` shows, and what Zorbo says when it falls back to the emulated mouse.
 
 #include "tvx/linux/EventNodes.h"
-#include "tvx/sdl/FeedbackChoice.h"
-#include "tvx/sdl/ThrottleChoice.h"
+#include "tvx/sdl/JoystickSurveyText.h"
 
 #include <optional>
 #include <string>
@@ -12,16 +11,8 @@
 
 namespace tvx {
 
-struct JoystickSurvey {
-    int index = 0;              // SDL's joystick number, as TVX_DEVICE=joystick:N takes it
-    std::string name;
-    std::string node;           // its event node; empty when SDL does not go through one
-    FeedbackFacts facts;
-    FeedbackDecision decision;
-    std::vector<int> axes;         // each axis's reading when surveyed, -32768..32767
-    std::string rightTrigger;      // what SDL binds the right trigger to ("axis 5"); empty: not a game controller
-    ThrottleResolution throttle;   // what TVX_THROTTLE would read on it
-    ThrottleChoice wantedThrottle;  // what TVX_THROTTLE asked for
+struct JoystickSurvey : SurveyedJoystick {
+    std::string node;  // its event node; empty when SDL does not go through one
 };
 
 struct DeviceSurvey {

@@ -1,8 +1,5 @@
 #include "tvx/linux/JoystickDevice.h"
 
-#include "text/Printable.h"
-#include "tvx/Library.h"
-#include "tvx/Trace.h"
 #include "tvx/linux/ConstantForceDevice.h"
 #include "tvx/linux/EventNodes.h"
 
@@ -13,11 +10,6 @@
 #include <cstring>
 
 namespace tvx {
-
-std::string SdlError(const std::string& what)
-{
-    return what + ": " + SDL_GetError();
-}
 
 namespace {
 
@@ -157,32 +149,9 @@ std::unique_ptr<DeviceBackend> JoystickDevice::Open(int index, std::optional<Fee
 {
     WatchDevicesWithoutUdev();
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    Subsystem joysticks(SDL_INIT_JOYSTICK);
-    if (!joysticks.Ok()) {
-        why = SdlError("SDL's joystick support did not start");
-        return nullptr;
-    }
-    const int count = SDL_NumJoysticks();
-    if (index < -1 || index >= count) {
-        why = "there is no joystick " + std::to_string(index);
-        return nullptr;
-    }
-    // Without it a gamepad can still rumble; with no joystick at all (the common case) it need
-    // not start.
-    std::optional<Subsystem> haptics;
-    if (count > 0)
-        haptics.emplace(SDL_INIT_HAPTIC);
-    const int first = index < 0 ? 0 : index;
-    const int end = index < 0 ? count : index + 1;
-    for (int i = first; i < end; ++i) {
-        SDL_Joystick* joystick = SDL_JoystickOpen(i);
-        if (!joystick) {
-            if (index >= 0) {
-                why = SdlError("joystick " + std::to_string(index) + " could not be opened");
-                return nullptr;
-            }
-            continue;
-        }
+    const auto make = [&](SDL_Joystick* joystick, std::string& refusal) -> std::unique_ptr<DeviceBackend> {
+        // Without it a gamepad can still rumble.
+        Subsystem haptics(SDL_INIT_HAPTIC);
         Feedback feedback = Probe(joystick, forced);
         // Each feedback path reads its input through an SdlJoystickInput of its own.
         if (feedback.decision.path == FeedbackPath::Constant) {
@@ -195,172 +164,150 @@ std::unique_ptr<DeviceBackend> JoystickDevice::Open(int index, std::optional<Fee
             device->ChooseThrottle(throttle);
             return device;
         }
-        if (index >= 0) {
-            const char* name = SDL_JoystickName(joystick);
-            why = "joystick " + std::to_string(index) + " (" + text::Quoted(name ? name : "") + ") cannot play the engine: " +
-                  feedback.decision.reason;
-        }
-        SDL_JoystickClose(joystick);
-    }
-    if (index < 0)
-        why = "no joystick with force feedback is attached";
-    return nullptr;
+        refusal = feedback.decision.reason;
+        return nullptr;
+    };
+    return OpenJoystick(index, why, make);
 }
 
 JoystickDevice::JoystickDevice(SDL_Joystick* joystick, Feedback feedback, Clock clock)
-    : m_hapticSubsystem(SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0),
+    : JoystickFront(clock, feedback.decision.path, RumbleHold{kRumbleMs, kRumbleRefreshMs, 0}),
+      m_hapticSubsystem(SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0),
       m_input(joystick, clock, this),
-      m_clock(std::move(clock)),
       m_forced(feedback.facts.forced),
-      m_path(feedback.decision.path),
       m_haptic(feedback.haptic),
       m_features(feedback.facts.hapticFeatures)
 {
-    if (m_path == FeedbackPath::Rumble)
-        m_rumbleSent = RumbleLevels{};  // a pad just opened is still
+    if (Path() == FeedbackPath::Rumble)
+        MotorsStill();  // a pad just opened is still
     m_revLights.Find(SDL_JoystickPath(joystick), Name());
 }
 
 JoystickDevice::~JoystickDevice()
 {
     m_revLights.Follow(false);
-    if (!SDL_JoystickGetAttached(m_input.Joystick()))
-        Report(text::Quoted(Name()) + " is unplugged: its effects ended with it");
-    if (m_path == FeedbackPath::Rumble && m_rumbleSent != RumbleLevels{} &&
-        SDL_JoystickGetAttached(m_input.Joystick()) &&
-        SDL_JoystickRumble(m_input.Joystick(), 0, 0, 0) != 0)
-        Report(SdlError("the gamepad did not stop rumbling"));
+    Close();
     ReleaseHaptic();
     if (m_hapticSubsystem)
         SDL_QuitSubSystem(SDL_INIT_HAPTIC);
 }
 
-std::optional<EffectHandle> JoystickDevice::CreateEffect(const EffectParams& params, std::string& error)
+void JoystickDevice::ShowRevs(int angle, int redline)
 {
-    if (std::holds_alternative<ConstantParams>(params) &&
-        (m_path == FeedbackPath::Rumble || !(m_features & SDL_HAPTIC_CONSTANT))) {
-        error = "this joystick cannot play constant forces";
-        return std::nullopt;
-    }
-    Effect effect;
-    effect.params = params;
-    if (m_path != FeedbackPath::Rumble && !Upload(effect, error))
-        return std::nullopt;
-    return m_effects.Add(std::move(effect));
+    m_revLights.Show(angle, redline, AnyPlaying());
 }
 
-bool JoystickDevice::StartEffect(EffectHandle handle, std::uint32_t iterations, std::string& error)
+bool JoystickDevice::Attached() const
 {
-    Effect& effect = m_effects.At(handle);
-    effect.Start(iterations, m_clock());
-    if (m_path == FeedbackPath::Rumble) {
-        effect.playing = true;
-        if (!SendRumble(error))
-            effect.playing = false;
-        return effect.playing;
+    return SDL_JoystickGetAttached(m_input.Joystick()) == SDL_TRUE;
+}
+
+std::optional<JoystickDevice::EffectId> JoystickDevice::NewEffect(const EffectParams& params, std::string& error)
+{
+    SDL_HapticEffect sdl = Wanted(params);
+    int id = SDL_HapticNewEffect(m_haptic, &sdl);
+    if (id < 0 && !m_finiteOnly && LengthOf(sdl) == SDL_HAPTIC_INFINITY) {
+        // Some drivers refuse an infinite length; the longest finite one, repeated by Run's
+        // iteration count, plays just as long.
+        m_finiteOnly = true;
+        sdl = Wanted(params);
+        id = SDL_HapticNewEffect(m_haptic, &sdl);
     }
-    if ((effect.hapticId < 0 && !Upload(effect, error)) || !Run(effect, error))
+    if (id < 0) {
+        error = SdlError("the joystick refused the effect");
+        return std::nullopt;
+    }
+    m_sent[id] = sdl;
+    return id;
+}
+
+bool JoystickDevice::RunEffect(EffectId id, std::uint32_t iterations, std::string& error)
+{
+    if (SDL_HapticRunEffect(m_haptic, id, iterations >= kUntilStopped ? SDL_HAPTIC_INFINITY : iterations) != 0) {
+        error = SdlError("the joystick did not start the effect");
         return false;
-    effect.playing = true;
-    // Started again with the gauge where it stopped: the lights show it at once.
-    m_revLights.Follow(true);
+    }
     return true;
 }
 
-void JoystickDevice::StopEffect(EffectHandle handle)
+bool JoystickDevice::HaltEffect(EffectId id, std::string& error)
 {
-    Effect& effect = m_effects.At(handle);
-    effect.playing = false;
-    std::string error;
-    if (m_path == FeedbackPath::Rumble) {
-        if (!SendRumble(error))
-            Report("the gamepad did not stop rumbling: " + error);
-    } else if (m_haptic && effect.hapticId >= 0) {
-        m_settle.Wait();
-        if (SDL_HapticStopEffect(m_haptic, effect.hapticId) != 0)
-            Report(SdlError("the joystick did not stop an effect"));
+    m_settle.Wait();
+    if (SDL_HapticStopEffect(m_haptic, id) != 0) {
+        error = SDL_GetError();
+        return false;
     }
-    m_revLights.Follow(m_effects.AnyPlaying());
+    return true;
 }
 
-bool JoystickDevice::ChangeEffect(EffectHandle handle, const EffectParams& params, std::string& error)
+JoystickDevice::Changed JoystickDevice::ReshapeEffect(EffectId id, const EffectParams& params, std::string& error)
 {
-    Effect& effect = m_effects.At(handle);
-    effect.params = params;
-    return m_path == FeedbackPath::Rumble ? SendRumble(error) : Update(effect, error);
-}
-
-void JoystickDevice::DestroyEffect(EffectHandle handle)
-{
-    const Effect& effect = m_effects.At(handle);
-    if (m_haptic && effect.hapticId >= 0) {
-        m_settle.Wait();  // the erase stops it: the same wait as a stop
-        SDL_HapticDestroyEffect(m_haptic, effect.hapticId);
+    SDL_HapticEffect wanted = Wanted(params);
+    SDL_HapticEffect& sent = m_sent[id];
+    if (std::memcmp(&wanted, &sent, sizeof wanted) == 0)
+        return Changed::Done;
+    if (wanted.type == sent.type) {
+        if (SDL_HapticUpdateEffect(m_haptic, id, &wanted) < 0) {
+            error = SdlError("the joystick refused the change");
+            return Changed::Failed;
+        }
+        m_settle.Updated();
+        sent = wanted;
+        return Changed::Done;
     }
-    m_effects.Remove(handle);
-    std::string error;
-    if (m_path == FeedbackPath::Rumble && !SendRumble(error))
-        Report("the gamepad did not stop rumbling: " + error);
-    m_revLights.Follow(m_effects.AnyPlaying());
+    // SDL changes an effect in place only within its type: another waveform is a new effect.
+    SDL_HapticDestroyEffect(m_haptic, id);
+    m_sent.erase(id);
+    return Changed::Dropped;
 }
 
-void JoystickDevice::ShowRevs(int angle, int redline)
+void JoystickDevice::EraseEffect(EffectId id)
 {
-    m_revLights.Show(angle, redline, m_effects.AnyPlaying());
+    m_settle.Wait();  // the erase stops it: the same wait as a stop
+    SDL_HapticDestroyEffect(m_haptic, id);
+    m_sent.erase(id);
 }
 
-void JoystickDevice::OnPolled()
+JoystickDevice::Sent JoystickDevice::SendMotors(RumbleLevels levels, std::uint32_t ms, std::string& error)
 {
-    if (m_path != FeedbackPath::Rumble || !SDL_JoystickGetAttached(m_input.Joystick()))
-        return;
-    std::string error;
-    if (SendRumble(error)) {
-        m_refreshFailed = false;
-    } else if (!m_refreshFailed) {
-        m_refreshFailed = true;
-        Report("the gamepad's rumble could not be renewed: " + error);
+    if (!Attached())
+        return Sent::NotConnected;
+    if (SDL_JoystickRumble(m_input.Joystick(), levels.low, levels.high, ms) != 0) {
+        error = SdlError("the gamepad refused to rumble");
+        return Sent::Failed;
     }
+    return Sent::Ok;
 }
 
-void JoystickDevice::OnLost()
+void JoystickDevice::Forget()
 {
-    Trace::Line(TheTrace(), "lost");
     // The lights went with the device; they come back under a new name.
     m_revLights.Forget();
-    // The device is gone: closing the haptic device drops every effect SDL knew, and none of
-    // their ids may be used again.
+    // Closing the haptic device drops every effect SDL knew, and none of their ids may be used
+    // again.
     if (m_haptic)
         SDL_HapticClose(m_haptic);
     m_haptic = nullptr;
-    for (auto& [handle, effect] : m_effects)
-        effect.hapticId = -1;
-    m_rumbleSent.reset();
+    m_sent.clear();
 }
 
-void JoystickDevice::OnReopened()
+void JoystickDevice::Returned()
 {
-    Trace::Line(TheTrace(), "back");
     m_revLights.Find(SDL_JoystickPath(m_input.Joystick()), Name());
-    m_revLights.Follow(m_effects.AnyPlaying());
+    m_revLights.Follow(AnyPlaying());
+}
+
+bool JoystickDevice::Reacquire(std::string& error)
+{
     Feedback feedback = Probe(m_input.Joystick(), m_forced);
-    m_path = feedback.decision.path;
+    SetPath(feedback.decision.path);
     m_haptic = feedback.haptic;
     m_features = feedback.facts.hapticFeatures;
-    std::string error;
-    if (m_path == FeedbackPath::Rumble) {
-        if (!SendRumble(error))
-            Report("the gamepad did not resume rumbling: " + error);
-        return;
+    if (Path() != FeedbackPath::Rumble && !m_haptic) {
+        error = "SDL offers no haptic device on it";
+        return false;
     }
-    if (!m_haptic) {
-        Report("the joystick came back without force feedback");
-        return;
-    }
-    const std::uint64_t now = m_clock();
-    for (auto& [handle, effect] : m_effects) {
-        if (!Upload(effect, error) || (effect.StillPlaying(now) && !Run(effect, error)))
-            Report("an effect could not be restored on the joystick: " + error);
-    }
+    return true;
 }
 
 void JoystickDevice::ReleaseHaptic()
@@ -368,97 +315,20 @@ void JoystickDevice::ReleaseHaptic()
     if (!m_haptic)
         return;
     m_settle.Wait();
-    for (auto& [handle, effect] : m_effects) {
-        if (effect.hapticId >= 0)
-            SDL_HapticDestroyEffect(m_haptic, effect.hapticId);
-        effect.hapticId = -1;
-    }
+    for (const auto& [id, sent] : m_sent)
+        SDL_HapticDestroyEffect(m_haptic, id);
+    m_sent.clear();
     // Gain and autocentre stay as the user set them: neither can be read back to restore.
     SDL_HapticClose(m_haptic);
     m_haptic = nullptr;
 }
 
-SDL_HapticEffect JoystickDevice::Wanted(const Effect& effect) const
+SDL_HapticEffect JoystickDevice::Wanted(const EffectParams& params) const
 {
-    SDL_HapticEffect sdl = HapticEffectFor(effect.params, m_features);
+    SDL_HapticEffect sdl = HapticEffectFor(params, m_features);
     if (m_finiteOnly && LengthOf(sdl) == SDL_HAPTIC_INFINITY)
         SetLength(sdl, kLongestFiniteMs);
     return sdl;
-}
-
-bool JoystickDevice::Upload(Effect& effect, std::string& error)
-{
-    if (!m_haptic) {
-        error = "the joystick is not connected";
-        return false;
-    }
-    SDL_HapticEffect sdl = Wanted(effect);
-    int id = SDL_HapticNewEffect(m_haptic, &sdl);
-    if (id < 0 && !m_finiteOnly && LengthOf(sdl) == SDL_HAPTIC_INFINITY) {
-        // Some drivers refuse an infinite length; the longest finite one, repeated by Run's
-        // iteration count, plays just as long.
-        m_finiteOnly = true;
-        sdl = Wanted(effect);
-        id = SDL_HapticNewEffect(m_haptic, &sdl);
-    }
-    if (id < 0) {
-        error = SdlError("the joystick refused the effect");
-        return false;
-    }
-    effect.hapticId = id;
-    effect.sent = sdl;
-    return true;
-}
-
-bool JoystickDevice::Run(Effect& effect, std::string& error)
-{
-    const Uint32 iterations = effect.iterations >= kUntilStopped ? SDL_HAPTIC_INFINITY : effect.iterations;
-    if (SDL_HapticRunEffect(m_haptic, effect.hapticId, iterations) != 0) {
-        error = SdlError("the joystick did not start the effect");
-        return false;
-    }
-    return true;
-}
-
-bool JoystickDevice::Update(Effect& effect, std::string& error)
-{
-    SDL_HapticEffect wanted = Wanted(effect);
-    if (effect.hapticId >= 0 && std::memcmp(&wanted, &effect.sent, sizeof wanted) == 0)
-        return true;
-    if (effect.hapticId >= 0 && wanted.type == effect.sent.type) {
-        if (SDL_HapticUpdateEffect(m_haptic, effect.hapticId, &wanted) < 0) {
-            error = SdlError("the joystick refused the change");
-            return false;
-        }
-        m_settle.Updated();
-        effect.sent = wanted;
-        return true;
-    }
-    // SDL changes an effect in place only within its type: another waveform is a new effect.
-    if (effect.hapticId >= 0) {
-        SDL_HapticDestroyEffect(m_haptic, effect.hapticId);
-        effect.hapticId = -1;
-    }
-    return Upload(effect, error) && (!effect.StillPlaying(m_clock()) || Run(effect, error));
-}
-
-bool JoystickDevice::SendRumble(std::string& error)
-{
-    const std::uint64_t now = m_clock();
-    const RumbleDue due = m_effects.RumbleAt(now);
-    const RumbleLevels levels = due.levels;
-    const std::uint64_t duration = due.endMs ? std::min<std::uint64_t>(kRumbleMs, *due.endMs - now) : kRumbleMs;
-    const bool on = levels != RumbleLevels{};
-    if (m_rumbleSent == levels && (!on || now - m_rumbleSentMs < kRumbleRefreshMs))
-        return true;
-    if (SDL_JoystickRumble(m_input.Joystick(), levels.low, levels.high, on ? static_cast<Uint32>(duration) : 0) != 0) {
-        m_rumbleSent.reset();
-        error = SdlError("the gamepad refused to rumble");
-        return false;
-    }
-    m_rumbleSent = levels;
-    m_rumbleSentMs = now;
-    return true;
 }
 
 std::unique_ptr<DeviceBackend> OpenJoystickDevice(int index, std::optional<FeedbackPath> forced, std::string& why,

@@ -2,26 +2,23 @@
 // A real joystick or gamepad with force feedback (kind 3), through SDL. Effects play on its
 // haptic device when it has periodic effects of its own; a gamepad that can only rumble has
 // them mapped onto its two motors (RumbleMapping.h). The joystick interface is an
-// SdlJoystickInput; when the device is unplugged and comes back, the effects that were playing
-// are uploaded and started again. docs/rumble.md says what is sent and why.
+// SdlJoystickInput. What every system does with the effects, the motors and the device's return
+// is JoystickFront's; this is the SDL haptic and rumble calls beneath, and the wheel's rev lights.
 
-#include "tvx/DeviceBackend.h"
-#include "tvx/sdl/FeedbackChoice.h"
+#include "tvx/joystick/JoystickFront.h"
+#include "tvx/joystick/JoystickOpen.h"
 #include "tvx/linux/RevLights.h"
-#include "tvx/synth/JoystickEffects.h"
 #include "tvx/sdl/SdlJoystickInput.h"
 #include "tvx/synth/StopAfterSettle.h"
 
 #include <SDL.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace tvx {
-
-// "what: " and SDL's last error.
-std::string SdlError(const std::string& what);
 
 // What SDL is given for `params` on a haptic device with `hapticFeatures`.
 SDL_HapticEffect HapticEffectFor(const EffectParams& params, unsigned int hapticFeatures);
@@ -34,7 +31,7 @@ inline constexpr std::uint64_t kRumbleRefreshMs = 500;
 // is 16 bits wide); the effect is then run with an endless repeat count.
 inline constexpr Uint32 kLongestFiniteMs = 0x7FFF;
 
-class JoystickDevice final : public DeviceBackend, private SdlJoystickInput::Listener {
+class JoystickDevice final : public JoystickFront, private SdlJoystickInput::Listener {
 public:
     // Opens SDL joystick `index`, or with -1 the first that has force feedback; null, with the
     // reason in `why`, when there is none or it has no force feedback. `forced` is the path
@@ -44,17 +41,9 @@ public:
                                                 std::string& why, const ThrottleChoice& throttle = {});
     ~JoystickDevice() override;
 
-    int Kind() const override { return 3; }
     std::string Name() const override { return m_input.ProductName(); }
     IDirectInputDevice2* DirectInputDevice() override { return &m_input; }
-    FeedbackPath Path() const { return m_path; }
     void ChooseThrottle(const ThrottleChoice& wanted) { m_input.ChooseThrottle(wanted); }
-
-    std::optional<EffectHandle> CreateEffect(const EffectParams& params, std::string& error) override;
-    bool StartEffect(EffectHandle effect, std::uint32_t iterations, std::string& error) override;
-    void StopEffect(EffectHandle effect) override;
-    bool ChangeEffect(EffectHandle effect, const EffectParams& params, std::string& error) override;
-    void DestroyEffect(EffectHandle effect) override;
     void ShowRevs(int angle, int redline) override;
 
     // What a joystick offers and how it is played, found when it is opened.
@@ -70,35 +59,35 @@ public:
 private:
     JoystickDevice(SDL_Joystick* joystick, Feedback feedback, Clock clock);
 
-    struct Effect : JoystickEffect {
-        int hapticId = -1;        // -1: not on the haptic device
-        SDL_HapticEffect sent{};  // what the haptic device holds
-    };
+    void OnPolled() override { Polled(); }
+    void OnLost() override { Lost(); }
+    void OnReopened() override { Back(); }
 
-    void OnPolled() override;
-    void OnLost() override;
-    void OnReopened() override;
+    bool Attached() const override;
+    bool ForceOpen() const override { return m_haptic != nullptr; }
+    bool PlaysConstant() const override { return (m_features & SDL_HAPTIC_CONSTANT) != 0; }
+    std::optional<EffectId> NewEffect(const EffectParams& params, std::string& error) override;
+    bool RunEffect(EffectId id, std::uint32_t iterations, std::string& error) override;
+    bool HaltEffect(EffectId id, std::string& error) override;
+    Changed ReshapeEffect(EffectId id, const EffectParams& params, std::string& error) override;
+    void EraseEffect(EffectId id) override;
+    Sent SendMotors(RumbleLevels levels, std::uint32_t ms, std::string& error) override;
+    void Forget() override;
+    void Returned() override;
+    bool Reacquire(std::string& error) override;
+    void PlayingChanged(bool playing) override { m_revLights.Follow(playing); }
 
     void ReleaseHaptic();
-    SDL_HapticEffect Wanted(const Effect& effect) const;  // what the device should hold
-    bool Upload(Effect& effect, std::string& error);
-    bool Run(Effect& effect, std::string& error);
-    bool Update(Effect& effect, std::string& error);
-    bool SendRumble(std::string& error);
+    SDL_HapticEffect Wanted(const EffectParams& params) const;  // what the device should hold
 
     bool m_hapticSubsystem;  // holds a reference on SDL's haptic subsystem
     SdlJoystickInput m_input;
-    Clock m_clock;
     std::optional<FeedbackPath> m_forced;
-    FeedbackPath m_path;
     SDL_Haptic* m_haptic;
     unsigned int m_features;
-    JoystickEffects<Effect> m_effects;
-    std::optional<RumbleLevels> m_rumbleSent;  // none: unknown, send whatever is due
-    std::uint64_t m_rumbleSentMs = 0;
-    bool m_refreshFailed = false;  // reported once until a refresh succeeds
-    bool m_finiteOnly = false;     // the device refused an infinite length once
-    StopAfterSettle m_settle;      // the last in-place update, which a stop must not follow at once
+    std::map<EffectId, SDL_HapticEffect> m_sent;  // what the haptic device holds
+    bool m_finiteOnly = false;  // the device refused an infinite length once
+    StopAfterSettle m_settle;   // the last in-place update, which a stop must not follow at once
     JoystickRevLights m_revLights;
 };
 

@@ -1,5 +1,7 @@
 #include "tvx/sdl/JoystickSurveyText.h"
 
+#include "text/Printable.h"
+
 namespace tvx {
 namespace {
 
@@ -84,6 +86,35 @@ std::string JoystickDetails(const FeedbackFacts& facts, const FeedbackDecision& 
     if (!rightTrigger.empty())
         text += "    right trigger: " + rightTrigger + "\n";
     text += "    throttle: " + ThrottleText(throttle, wanted) + "\n";
+    return text;
+}
+
+void ReadSurveyed(SDL_Joystick* joystick, int index, bool controllers, const ThrottleChoice& wanted,
+                  SurveyedJoystick& entry)
+{
+    JoystickReadings readings = ReadJoystick(joystick, index, controllers, wanted);
+    entry.axes = std::move(readings.axes);
+    entry.rightTrigger = std::move(readings.rightTrigger);
+    entry.throttle = readings.throttle;
+    entry.wantedThrottle = wanted;
+}
+
+std::string JoystickText(const SurveyedJoystick& j, const std::string& more)
+{
+    return "  joystick:" + std::to_string(j.index) + "  " + text::Quoted(j.name) + "  " +
+           JoystickKindName(j.facts.kind) + more + "\n" +
+           JoystickDetails(j.facts, j.decision, j.axes, j.rightTrigger, j.throttle, j.wantedThrottle);
+}
+
+std::string AutoPickText(const SurveyedJoystick* picked, const std::string& why)
+{
+    std::string text = "TVX_DEVICE=auto picks: ";
+    if (picked)
+        return text + "joystick:" + std::to_string(picked->index) + " " + text::Quoted(picked->name) + " (" +
+               FeedbackPathName(picked->decision.path) + ")\n";
+    text += "the emulated mouse (sound)\n";
+    if (!why.empty())
+        text += "  " + why + "\n";
     return text;
 }
 

@@ -6,7 +6,7 @@
 #include "tvx/sdl/FeedbackChoice.h"
 #include "tvx/sdl/SdlJoystickInput.h"
 #include "tvx/synth/ConstantStream.h"
-#include "tvx/windows/DeviceReturn.h"
+#include "tvx/joystick/DeviceReturn.h"
 #include "tvx/windows/DirectInputForce.h"
 
 #include <SDL.h>

@@ -1,7 +1,6 @@
 #include "tvx/windows/DeviceSurvey.h"
 
 #include "text/Printable.h"
-#include "tvx/sdl/JoystickSurveyText.h"
 #include "tvx/windows/JoystickDevice.h"
 
 #include <SDL.h>
@@ -70,15 +69,7 @@ DeviceSurvey SurveyDevices(std::optional<FeedbackPath> forced, const ThrottleCho
     PrepareSdlJoysticks();
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
         return survey;
-    const bool controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        SDL_Joystick* joystick = SDL_JoystickOpen(i);
-        if (!joystick)
-            continue;
-        JoystickSurvey entry;
-        entry.index = i;
-        const char* name = SDL_JoystickName(joystick);
-        entry.name = name ? name : "";
+    const auto probe = [&](SDL_Joystick* joystick, JoystickSurvey& entry) {
         const JoystickDevice::Feedback feedback = JoystickDevice::Probe(joystick, forced, *apis);
         for (std::size_t d = 0; feedback.device && d < survey.forceDevices.size(); ++d)
             if (survey.forceDevices[d].instance == feedback.device->instance)
@@ -86,35 +77,18 @@ DeviceSurvey SurveyDevices(std::optional<FeedbackPath> forced, const ThrottleCho
         entry.xinputUser = feedback.xinputUser;
         entry.facts = feedback.facts;
         entry.decision = feedback.decision;
-        JoystickReadings readings = ReadJoystick(joystick, i, controllers, throttle);
-        entry.axes = std::move(readings.axes);
-        entry.rightTrigger = std::move(readings.rightTrigger);
-        entry.throttle = readings.throttle;
-        entry.wantedThrottle = throttle;
-        SDL_JoystickClose(joystick);
-        if (!survey.autoPick && entry.decision.path != FeedbackPath::None)
-            survey.autoPick = i;
-        survey.joysticks.push_back(std::move(entry));
-    }
-    if (controllers)
-        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    };
+    survey.joysticks = SurveyJoysticks<JoystickSurvey>(throttle, survey.autoPick, probe);
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     return survey;
 }
 
 std::string FormatSurvey(const DeviceSurvey& survey)
 {
-    std::string text = "Joysticks and gamepads (SDL):\n";
-    if (survey.joysticks.empty())
-        text += "  none\n";
-    for (const JoystickSurvey& j : survey.joysticks) {
-        text += "  joystick:" + std::to_string(j.index) + "  " + text::Quoted(j.name) + "  " + JoystickKindName(j.facts.kind);
-        if (j.forceDevice)
-            text += "  DirectInput";
-        if (j.xinputUser)
-            text += "  XInput pad " + std::to_string(*j.xinputUser);
-        text += "\n" + JoystickDetails(j.facts, j.decision, j.axes, j.rightTrigger, j.throttle, j.wantedThrottle);
-    }
+    std::string text = JoysticksText(survey.joysticks, [](const JoystickSurvey& j) {
+        return std::string(j.forceDevice ? "  DirectInput" : "") +
+               (j.xinputUser ? "  XInput pad " + std::to_string(*j.xinputUser) : "");
+    });
     text += "Force-feedback devices (DirectInput):\n";
     if (!survey.directInputError.empty())
         text += "  cannot be listed: " + survey.directInputError + "\n";
@@ -139,16 +113,7 @@ std::string FormatSurvey(const DeviceSurvey& survey)
     }
     if (!anyPad)
         text += "  none\n";
-    text += "TVX_DEVICE=auto picks: ";
-    if (survey.autoPick) {
-        const JoystickSurvey& j = survey.joysticks[static_cast<std::size_t>(*survey.autoPick)];
-        text += "joystick:" + std::to_string(j.index) + " " + text::Quoted(j.name) + " (" + FeedbackPathName(j.decision.path) + ")\n";
-    } else {
-        text += "the emulated mouse (sound)\n";
-        if (const std::string why = ExplainFallback(survey); !why.empty())
-            text += "  " + why + "\n";
-    }
-    return text;
+    return text + AutoPickText(survey.joysticks, survey.autoPick, [&] { return ExplainFallback(survey); });
 }
 
 std::string ExplainFallback(const DeviceSurvey& survey)

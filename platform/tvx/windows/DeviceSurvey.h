@@ -4,8 +4,7 @@
 // The joysticks are SDL's, as on Linux; beside them stand DirectInput's force-feedback devices
 // and the XInput pads where Linux has its event nodes.
 
-#include "tvx/sdl/FeedbackChoice.h"
-#include "tvx/sdl/ThrottleChoice.h"
+#include "tvx/sdl/JoystickSurveyText.h"
 #include "tvx/windows/DirectInputDevices.h"
 #include "tvx/windows/SystemInputApis.h"
 #include "tvx/windows/XInputPad.h"
@@ -17,17 +16,9 @@
 
 namespace tvx {
 
-struct JoystickSurvey {
-    int index = 0;  // SDL's joystick number, as TVX_DEVICE=joystick:N takes it
-    std::string name;
+struct JoystickSurvey : SurveyedJoystick {
     std::optional<std::size_t> forceDevice;  // its DirectInput device, in DeviceSurvey::forceDevices
     std::optional<unsigned> xinputUser;      // its XInput pad
-    FeedbackFacts facts;
-    FeedbackDecision decision;
-    std::vector<int> axes;          // each axis's reading when surveyed, -32768..32767
-    std::string rightTrigger;       // what SDL binds the right trigger to; empty: not a game controller
-    ThrottleResolution throttle;    // what TVX_THROTTLE would read on it
-    ThrottleChoice wantedThrottle;  // what TVX_THROTTLE asked for
 };
 
 struct DeviceSurvey {

@@ -3,14 +3,12 @@
 // through SDL (SdlJoystickInput); its forces go out through DirectInput 8 when it is a DirectInput
 // force-feedback device with periodic effects, and onto the two motors of an XInput pad
 // (RumbleMapping.h, docs/rumble.md) when it is one. A device with only constant force is a
-// ConstantForceDevice. When the device is unplugged and comes back, it is found again and the
-// effects that were playing are created and started again.
+// ConstantForceDevice. What every system does with the effects, the motors and the device's
+// return is JoystickFront's; this is the DirectInput and XInput calls beneath.
 
-#include "tvx/DeviceBackend.h"
-#include "tvx/sdl/FeedbackChoice.h"
+#include "tvx/joystick/JoystickFront.h"
+#include "tvx/joystick/JoystickOpen.h"
 #include "tvx/sdl/SdlJoystickInput.h"
-#include "tvx/synth/JoystickEffects.h"
-#include "tvx/windows/DeviceReturn.h"
 #include "tvx/windows/DirectInputForce.h"
 #include "tvx/windows/JoystickMatch.h"
 #include "tvx/windows/SystemInputApis.h"
@@ -24,7 +22,7 @@
 
 namespace tvx {
 
-class JoystickDevice final : public DeviceBackend, private SdlJoystickInput::Listener {
+class JoystickDevice final : public JoystickFront, private SdlJoystickInput::Listener {
 public:
     // Opens SDL joystick `index`, or with -1 the first that has force feedback; null, with the
     // reason in `why`, when there is none or it has no force feedback. `forced` is the path
@@ -34,17 +32,9 @@ public:
                                                 std::shared_ptr<InputApis> apis = SystemInputApis());
     ~JoystickDevice() override;
 
-    int Kind() const override { return 3; }
     std::string Name() const override { return m_input.ProductName(); }
     IDirectInputDevice2* DirectInputDevice() override { return &m_input; }
-    FeedbackPath Path() const { return m_path; }
     void ChooseThrottle(const ThrottleChoice& wanted) { m_input.ChooseThrottle(wanted); }
-
-    std::optional<EffectHandle> CreateEffect(const EffectParams& params, std::string& error) override;
-    bool StartEffect(EffectHandle effect, std::uint32_t iterations, std::string& error) override;
-    void StopEffect(EffectHandle effect) override;
-    bool ChangeEffect(EffectHandle effect, const EffectParams& params, std::string& error) override;
-    void DestroyEffect(EffectHandle effect) override;
 
     // What an SDL joystick is to DirectInput and XInput, and how it plays.
     struct Feedback {
@@ -59,31 +49,28 @@ private:
     JoystickDevice(SDL_Joystick* joystick, const Feedback& feedback, std::unique_ptr<DirectInputForce> force,
                    Clock clock, std::shared_ptr<InputApis> apis);
 
-    struct Effect : JoystickEffect {
-        std::optional<DirectInputForce::EffectId> id;  // on the device
-    };
+    void OnPolled() override { Polled(); }
+    void OnLost() override { Lost(); }
+    void OnReopened() override { Back(); }
 
-    void OnPolled() override;
-    void OnLost() override;
-    void OnReopened() override;
-
-    bool Reconnect(std::string& error);  // finds the device again and restores its effects
-    bool Upload(Effect& effect, std::string& error);
-    bool Run(Effect& effect, std::string& error);
-    bool SendRumble(std::string& error);
+    bool Attached() const override;
+    bool ForceOpen() const override { return m_force != nullptr; }
+    bool PlaysConstant() const override;
+    std::optional<EffectId> NewEffect(const EffectParams& params, std::string& error) override;
+    bool RunEffect(EffectId id, std::uint32_t iterations, std::string& error) override;
+    bool HaltEffect(EffectId id, std::string& error) override;
+    Changed ReshapeEffect(EffectId id, const EffectParams& params, std::string& error) override;
+    void EraseEffect(EffectId id) override;
+    bool ForceLost() const override { return m_force && m_force->Lost(); }
+    Sent SendMotors(RumbleLevels levels, std::uint32_t ms, std::string& error) override;
+    void Forget() override;
+    bool Reacquire(std::string& error) override;
 
     SdlJoystickInput m_input;
-    Clock m_clock;
     std::shared_ptr<InputApis> m_apis;
     std::optional<FeedbackPath> m_forced;
-    FeedbackPath m_path;
     std::unique_ptr<DirectInputForce> m_force;  // the periodic path's device, while it is there
     std::optional<XInputPad> m_pad;             // the rumble path's pad, while it is there
-    JoystickEffects<Effect> m_effects;
-    std::optional<RumbleLevels> m_rumbleSent;  // none: not known, send whatever is due
-    std::uint64_t m_lastRumbleMs = 0;          // of the last try at an unknown rumble
-    bool m_rumbleFailed = false;               // reported once until a rumble goes out again
-    DeviceReturn m_return;
 };
 
 // The program's joystick device on SDL's clock: see JoystickDevice::Open.

@@ -1,4 +1,4 @@
-#include "tvx/windows/DeviceReturn.h"
+#include "tvx/joystick/DeviceReturn.h"
 
 #include "tvx/Library.h"
 #include "tvx/Trace.h"
@@ -14,6 +14,8 @@ void DeviceReturn::Gone()
 void DeviceReturn::Back()
 {
     Trace::Line(TheTrace(), "back");
+    if (m_returned)
+        m_returned();
     m_lastMs = m_clock();
     std::string error;
     m_missing = !m_find(error);
