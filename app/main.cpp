@@ -117,7 +117,7 @@ try {
     // The display gone or the window destroyed by another program: end at once, but each window's
     // own teardown runs first, so the device is released and its effects end.
     display->OnDisplayLost([game = game.get()](const std::string& why) {
-        afx::WindowManager::Get().DestroyAll();
+        afx::Windows().DestroyAll();
         tvx::ResetLibrary();
         std::fprintf(stderr, "zorbo: %s; the device is released\n", why.c_str());
         SayDroppedPackets(game);
@@ -140,7 +140,7 @@ try {
             std::fprintf(stderr, "zorbo: cannot write the timer log %s\n", text::Printable(path).c_str());
     }
     if (timerLog) {
-        afx::WindowManager::Get().onTimer = [&](UINT_PTR id, std::uint64_t deadline, std::uint64_t now) {
+        afx::Windows().onTimer = [&](UINT_PTR id, std::uint64_t deadline, std::uint64_t now) {
             std::fprintf(timerLog, "%lu %llu %llu\n", static_cast<unsigned long>(id),
                          static_cast<unsigned long long>(deadline), static_cast<unsigned long long>(now));
         };
@@ -151,7 +151,7 @@ try {
     if (code == 0 && tvx::TraceFailed())
         code = 1;
 
-    afx::WindowManager::Get().onTimer = nullptr;
+    afx::Windows().onTimer = nullptr;
     theApp.m_dialogParts = {};
     if (timerLog)
         std::fclose(timerLog);

@@ -1,7 +1,7 @@
 #include "afx/CButton.h"
 
 #include "afx/CPaintDC.h"
-#include "afx/WindowManager.h"
+#include "afx/CWinApp.h"
 #include "afx/look/Button.h"
 
 namespace {
@@ -24,7 +24,7 @@ bool IsDefPushStyle(const CWnd* window)
 
 LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto& manager = afx::WindowManager::Get();
+    auto& manager = afx::Windows();
     switch (message) {
     case WM_GETDLGCODE:
         return DLGC_BUTTON | (IsDefaultLook() ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);

@@ -107,7 +107,7 @@ INT_PTR CDialog::DoModal()
         owner->EnableWindow(FALSE);
         ownerDisabled = true;
     }
-    auto& manager = afx::WindowManager::Get();
+    auto& manager = afx::Windows();
 
     // The owner is usable again before the dialog's window goes, however the dialog ends.
     const auto end = [&] {

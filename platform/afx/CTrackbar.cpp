@@ -1,7 +1,7 @@
 #include "afx/CTrackbar.h"
 
 #include "afx/CPaintDC.h"
-#include "afx/WindowManager.h"
+#include "afx/CWinApp.h"
 #include "afx/look/Trackbar.h"
 
 #include <algorithm>
@@ -42,7 +42,7 @@ void CTrackbar::Notify(WORD code)
 
 LRESULT CTrackbar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto& manager = afx::WindowManager::Get();
+    auto& manager = afx::Windows();
     switch (message) {
     case TBM_GETPOS: return m_pos;
     case TBM_GETRANGEMIN: return m_min;
@@ -154,7 +154,7 @@ void CTrackbar::OnKey(int key)
 void CTrackbar::OnMouseDown(int x)
 {
     SetFocus();
-    afx::WindowManager::Get().SetCapture(this);
+    afx::Windows().SetCapture(this);
     RECT client;
     GetClientRect(&client);
     look::TrackbarGeometry g = look::TrackbarLayout(client, m_min, m_max, m_pos);

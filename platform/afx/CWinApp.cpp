@@ -46,7 +46,7 @@ BOOL CWinApp::InitInstance()
 
 int CWinApp::Run()
 {
-    auto& manager = afx::WindowManager::Get();
+    auto& manager = m_windows;
     while (!manager.TopLevels().empty())
         manager.PumpOne();
     return 0;
@@ -71,6 +71,12 @@ CWinApp* AfxGetApp()
 HINSTANCE AfxGetInstanceHandle()
 {
     return g_app ? g_app->m_hInstance : nullptr;
+}
+
+afx::WindowManager& afx::Windows()
+{
+    assert(g_app && "windows need an application object");
+    return g_app->Windows();
 }
 
 int AfxWinMain()

@@ -5,6 +5,7 @@
 
 #include "afx/CCmdTarget.h"
 #include "afx/WinUser.h"
+#include "afx/WindowManager.h"
 
 #include <string>
 
@@ -28,7 +29,13 @@ public:
     HINSTANCE m_hInstance = nullptr;
     std::string m_pszAppName;  // the program's name: as given, else the executable's
 
+    // The message loop and what it keeps for this application's windows.
+    afx::WindowManager& Windows() { return m_windows; }
+
     DECLARE_MESSAGE_MAP()
+
+private:
+    afx::WindowManager m_windows;
 };
 
 CWinApp* AfxGetApp();
@@ -36,3 +43,8 @@ HINSTANCE AfxGetInstanceHandle();
 
 // The framework's entry: runs the global application object and returns the exit code.
 int AfxWinMain();
+
+namespace afx {
+// The application object's window manager; windows live only while there is one.
+WindowManager& Windows();
+}  // namespace afx

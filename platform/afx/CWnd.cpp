@@ -2,9 +2,9 @@
 
 #include "afx/CMenu.h"
 #include "afx/CPaintDC.h"
+#include "afx/CWinApp.h"
 #include "afx/Resources.h"
 #include "afx/SystemMenu.h"
-#include "afx/WindowManager.h"
 #include "afx/look/Edges.h"
 #include "afx/WinUser.h"
 #include "afx/look/Palette.h"
@@ -19,7 +19,7 @@ namespace {
 
 afx::WindowManager& Manager()
 {
-    return afx::WindowManager::Get();
+    return afx::Windows();
 }
 
 // What a minimised window shows around its icon.

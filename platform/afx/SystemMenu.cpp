@@ -2,8 +2,8 @@
 
 #include "afx/CMenu.h"
 #include "afx/CPaintDC.h"
+#include "afx/CWinApp.h"
 #include "afx/CWnd.h"
-#include "afx/WindowManager.h"
 #include "afx/look/Menu.h"
 
 #include <cctype>
@@ -151,7 +151,7 @@ void TrackSystemMenu(CWnd& owner, int x, int y)
     CMenuWnd popup(*menu);
     popup.CreateWindowObject(&owner, "", WS_POPUP, 0, RECT{x, y, x + popup.Width(), y + popup.Height()}, 0);
     popup.ShowWindow(SW_SHOW);
-    WindowManager::Get().RunModalLoop(&popup, [&popup] { return popup.Done(); });
+    Windows().RunModalLoop(&popup, [&popup] { return popup.Done(); });
     std::optional<UINT> chosen = popup.Chosen();
     popup.DestroyWindow();
     if (chosen && owner.m_hWnd)

@@ -6,12 +6,6 @@
 
 namespace afx {
 
-WindowManager& WindowManager::Get()
-{
-    static WindowManager manager;
-    return manager;
-}
-
 WindowManager::WindowManager()
 {
     // Room for messages nested this deep, taken up front so that the messages of a teardown find

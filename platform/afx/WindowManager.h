@@ -1,6 +1,7 @@
 #pragma once
 // The framework's one message loop and what it keeps for all windows: the live windows, posted
-// messages, window timers, focus, mouse capture and the stack of modal loops.
+// messages, window timers, focus, mouse capture and the stack of modal loops. The application
+// object owns it (afx::Windows()).
 //
 // One turn of the loop takes, in this order: a posted message; a modal window waiting to be
 // shown; input; a paint of an invalid window; a due timer; and when there is none of these it
@@ -22,7 +23,9 @@ namespace afx {
 
 class WindowManager {
 public:
-    static WindowManager& Get();
+    WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
 
     void Register(CWnd* window);
     void Unregister(CWnd* window);
@@ -73,7 +76,6 @@ public:
     std::function<void(UINT_PTR id, std::uint64_t deadlineMs, std::uint64_t nowMs)> onTimer;
 
 private:
-    WindowManager();
     struct Timer {
         CWnd* window;
         UINT_PTR id;

@@ -76,7 +76,7 @@ TEST_F(ButtonTest, ClicksFollowTheStateTable)
                 EXPECT_EQ(std::count(d.log.begin(), d.log.end(), "command 9501"), m.clicks) << "after move " << i;
             });
         }
-        steps.push_back([] { EXPECT_EQ(afx::WindowManager::Get().Capture(), nullptr); });
+        steps.push_back([] { EXPECT_EQ(afx::Windows().Capture(), nullptr); });
         Run(d, std::move(steps));
     }
 }

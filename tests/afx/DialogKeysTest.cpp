@@ -47,7 +47,7 @@ protected:
         if (focus)
             d.GetDlgItem(focus)->SetFocus();
         else
-            afx::WindowManager::Get().SetFocus(nullptr);
+            afx::Windows().SetFocus(nullptr);
         d.log.clear();
     }
 };

@@ -97,7 +97,7 @@ void RegisterTemplate(UINT id, std::vector<afx::DialogItemTemplate> items, short
 
 void AfxTest::TearDown()
 {
-    auto& manager = afx::WindowManager::Get();
+    auto& manager = afx::Windows();
     EXPECT_TRUE(manager.TopLevels().empty());
     EXPECT_EQ(manager.ActiveModal(), nullptr);
     EXPECT_EQ(manager.Focus(), nullptr);
@@ -114,7 +114,7 @@ INT_PTR AfxTest::Run(CDialog& dialog, std::deque<Step> steps)
             step();
             return true;
         }
-        CWnd* modal = afx::WindowManager::Get().ActiveModal();
+        CWnd* modal = afx::Windows().ActiveModal();
         if (auto* logged = dynamic_cast<LogDialog*>(modal))
             logged->keepOpen = false;
         // A window that ignores its close box would hang the test.

@@ -4,7 +4,7 @@
 // in a line, and input aimed at controls.
 
 #include "afx/CDialog.h"
-#include "afx/WindowManager.h"
+#include "afx/CWinApp.h"
 #include "host/headless/HeadlessHost.h"
 
 #include <gmock/gmock.h>
@@ -69,6 +69,7 @@ protected:
 
     host::HeadlessHost m_host;
     host::ScopedHost m_installed{m_host};
+    CWinApp m_app;  // the windows' manager
 };
 
 }  // namespace afxtest

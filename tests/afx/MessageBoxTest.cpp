@@ -27,7 +27,7 @@ protected:
         };
     }
 
-    static afx::CMessageBox* Box() { return dynamic_cast<afx::CMessageBox*>(afx::WindowManager::Get().ActiveModal()); }
+    static afx::CMessageBox* Box() { return dynamic_cast<afx::CMessageBox*>(afx::Windows().ActiveModal()); }
 };
 
 TEST_F(MessageBoxTest, ItIsModalToItsOwnerWithCaptionTextIconAndOkBelow)
@@ -70,7 +70,7 @@ TEST_F(MessageBoxTest, ItIsModalToItsOwnerWithCaptionTextIconAndOkBelow)
                 Key(*box, VK_RETURN);
             },
             [&] {
-                EXPECT_EQ(afx::WindowManager::Get().ActiveModal(), &d);
+                EXPECT_EQ(afx::Windows().ActiveModal(), &d);
                 EXPECT_TRUE(d.IsWindowEnabled());
                 EXPECT_EQ(FocusId(), kWarn);
                 EXPECT_THAT(d.log, ElementsAre("command 9701", "answer 1"));

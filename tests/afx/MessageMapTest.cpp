@@ -115,7 +115,7 @@ TEST_F(MessageMapTest, DefaultRunsTheDefaultProcessingOfTheMessageBeingHandled)
                                  EXPECT_THAT(d.log, ElementsAre("syscommand", "default user 1"));
                              },
                              [&] {
-                                 ASSERT_EQ(afx::WindowManager::Get().ActiveModal(), &d);
+                                 ASSERT_EQ(afx::Windows().ActiveModal(), &d);
                                  d.log.clear();
                                  d.callDefault = true;
                                  d.SendMessage(WM_SYSCOMMAND, SC_CLOSE);

@@ -27,7 +27,7 @@ protected:
                                   Button(kSecond, "Second", 70, 30)});
     }
 
-    afx::WindowManager& Manager() { return afx::WindowManager::Get(); }
+    afx::WindowManager& Manager() { return afx::Windows(); }
 };
 
 TEST_F(ModalTest, DoModalDisablesTheOwnerEnablesItBeforeDestroyingTheWindowAndReturnsTheResult)

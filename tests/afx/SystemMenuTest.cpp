@@ -31,7 +31,7 @@ protected:
         };
     }
 
-    static CWnd* Active() { return afx::WindowManager::Get().ActiveModal(); }
+    static CWnd* Active() { return afx::Windows().ActiveModal(); }
 };
 
 TEST_F(SystemMenuTest, AltSpaceShiftF10TheMenuKeyOrARightClickOpensItAndEscOrAClickElsewhereClosesIt)

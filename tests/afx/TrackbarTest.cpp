@@ -189,7 +189,7 @@ TEST_F(TrackbarTest, DisablingItWhilePagingStopsThePagingAndFreesTheMouse)
             },
             [&] {
                 EXPECT_EQ(Bar(d).Position(), 40);
-                EXPECT_EQ(afx::WindowManager::Get().Capture(), nullptr);
+                EXPECT_EQ(afx::Windows().Capture(), nullptr);
                 EXPECT_THAT(d.log, ::testing::Not(::testing::Contains(::testing::StartsWith("hscroll 3"))));
             }});
 }

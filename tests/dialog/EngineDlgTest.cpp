@@ -54,7 +54,7 @@ TEST_F(EngineDlgTest, StartUpFocusesIgnitionOnlyWhenItCompletes)
     m_sim->faults.createDevice = true;
     Run({[](CEngineDlg&) {},  // the warning is open: answer it
          [this](CEngineDlg&) {
-             afx::WindowManager& manager = afx::WindowManager::Get();
+             afx::WindowManager& manager = afx::Windows();
              m_host.Push({host::InputEvent::Kind::KeyDown, manager.ActiveModal()->HostWindow(), 0, 0, 1, VK_RETURN});
          },
          [](CEngineDlg& d) {
@@ -131,21 +131,21 @@ TEST_F(EngineDlgTest, EveryWindowOnScreenOffersTheDesktopTheProgramsIconAtEveryS
          [&](CEngineDlg& d) {
              expectIcons(2);  // the main dialog and the About box
              // The About box is a dialog of the main one's, for the window manager as for the program.
-             const host::HeadlessHost::Window* about = m_host.Find(afx::WindowManager::Get().ActiveModal()->HostWindow());
+             const host::HeadlessHost::Window* about = m_host.Find(afx::Windows().ActiveModal()->HostWindow());
              ASSERT_NE(about, nullptr);
              EXPECT_EQ(about->role.kind, host::WindowRole::Kind::Dialog);
              EXPECT_EQ(about->role.owner, d.HostWindow());
              EXPECT_EQ(m_host.Find(d.HostWindow())->role.kind, host::WindowRole::Kind::Main);
          },
          [this](CEngineDlg&) {
-             m_host.Push({host::InputEvent::Kind::KeyDown, afx::WindowManager::Get().ActiveModal()->HostWindow(), 0, 0, 1,
+             m_host.Push({host::InputEvent::Kind::KeyDown, afx::Windows().ActiveModal()->HostWindow(), 0, 0, 1,
                           VK_RETURN});
          }});
 
     m_sim->faults.createDevice = true;
     Run({[&](CEngineDlg&) { expectIcons(1); },  // the "Device Error" box, before the dialog shows
          [this](CEngineDlg&) {
-             m_host.Push({host::InputEvent::Kind::KeyDown, afx::WindowManager::Get().ActiveModal()->HostWindow(), 0, 0, 1,
+             m_host.Push({host::InputEvent::Kind::KeyDown, afx::Windows().ActiveModal()->HostWindow(), 0, 0, 1,
                           VK_RETURN});
          }});
 }

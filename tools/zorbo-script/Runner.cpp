@@ -61,9 +61,9 @@ public:
         tvx::ResetLibrary();
         tvx::SetDeviceFactory(tvx::SimulatedDeviceFactory(m_sim));
         m_host.SetFeeder([this] { return Feed(); });
-        afx::WindowManager::Get().onModal = [this](CWnd* window, bool opened) { ReportModal(window, opened); };
+        afx::Windows().onModal = [this](CWnd* window, bool opened) { ReportModal(window, opened); };
         int code = AfxWinMain();
-        afx::WindowManager::Get().onModal = nullptr;
+        afx::Windows().onModal = nullptr;
         const bool traceFailed = tvx::TraceFailed();
         tvx::ResetLibrary();
         if (!m_outputError.empty())
@@ -164,7 +164,7 @@ private:
     // The window the user is looking at: the innermost modal one.
     static CWnd* Active()
     {
-        CWnd* modal = afx::WindowManager::Get().ActiveModal();
+        CWnd* modal = afx::Windows().ActiveModal();
         return modal ? modal : Main();
     }
 
