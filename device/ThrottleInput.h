@@ -11,6 +11,7 @@
 #include "telemetry/TelemetryListener.h"
 #include "text/Printable.h"
 #include "tvx/CTavDevice.h"
+#include "tvx/DeviceKind.h"
 
 #include <cstdio>
 #include <cstdint>
@@ -29,7 +30,6 @@ struct DeviceIdentity {
     char szName[260];  // as shown in the title and status line; terminated; empty for an unknown kind
 };
 
-inline constexpr const char* kMouseName = "Tavrin Palpira Mouse";
 // Shown for a joystick that does not tell its product name.
 inline constexpr const char* kUnnamedJoystick = "Force-feedback joystick";
 
@@ -46,10 +46,10 @@ public:
     DeviceIdentity IdentifyDevice(CTavDevice* pDevice)
     {
         DeviceIdentity identity{pDevice->GetDeviceKind(), DeviceOutcome::UnknownKind, {}};
-        if (identity.nKind == 2) {
-            CopyName(identity, kMouseName);
+        if (identity.nKind == TAV_DEVICE_MOUSE) {
+            CopyName(identity, TAV_MOUSE_NAME);
             identity.outcome = DeviceOutcome::Ready;
-        } else if (identity.nKind == 3) {
+        } else if (identity.nKind == TAV_DEVICE_JOYSTICK) {
             identity.outcome = IdentifyJoystick(pDevice, identity);
         }
         return identity;
@@ -62,7 +62,7 @@ public:
             SampleGame(dlg, *m_game);
             return;
         }
-        if (dlg.m_nDeviceKind == 2) {
+        if (dlg.m_nDeviceKind == TAV_DEVICE_MOUSE) {
             const std::optional<host::Point> point = m_host->PointerPosition();
             const int height = m_host->PrimaryScreenHeight();
             // No pointer or no screen: a failed sample, like an unreadable joystick.
@@ -89,7 +89,7 @@ private:
         game.Drain(now);
         const std::optional<telemetry::Listener::Sample> sample = game.Current(now);
         dlg.m_nThrottle = sample ? sample->throttle : 0;
-        if (dlg.m_nDeviceKind != 2 && dlg.m_pDevice && dlg.m_pDevice->GetDirectInputDevice() &&
+        if (dlg.m_nDeviceKind != TAV_DEVICE_MOUSE && dlg.m_pDevice && dlg.m_pDevice->GetDirectInputDevice() &&
             ReadJoystick(dlg) == DIERR_INPUTLOST)
             return;
         dlg.SetDlgItemText(Dlg::kStatusId, game.StatusText(now).c_str());

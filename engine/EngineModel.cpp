@@ -1,5 +1,7 @@
 #include "engine/EngineModel.h"
 
+#include "tvx/DeviceKind.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,7 +16,7 @@ int ModelThrottle(int throttle)
 DWORD FallingPeriod(int deviceKind, int level)
 {
     int v = ModelThrottle(level);
-    if (deviceKind == 2)
+    if (deviceKind == TAV_DEVICE_MOUSE)
         return static_cast<DWORD>(50000 - 470 * v);
     return static_cast<DWORD>(200000000 / (v * v + 4000));
 }
@@ -22,7 +24,7 @@ DWORD FallingPeriod(int deviceKind, int level)
 DWORD RisingPeriod(int deviceKind, int level)
 {
     double s = std::sqrt(static_cast<double>(ModelThrottle(level)));
-    if (deviceKind == 2)
+    if (deviceKind == TAV_DEVICE_MOUSE)
         return static_cast<DWORD>(static_cast<int>((10.0 - s) * 50.0 + s * 3.0) * 100);
     return static_cast<DWORD>(static_cast<int>(200000.0 / (s + 4.0)));
 }

@@ -2,6 +2,7 @@
 // A force-feedback device. CreateDevice picks one (see Library.h); the caller deletes it.
 
 #include "tvx/DeviceBackend.h"
+#include "tvx/DeviceKind.h"
 #include "win/WinTypes.h"
 
 #include <memory>
@@ -15,6 +16,7 @@ public:
     // opened (the reason is reported).
     static CTavDevice* CreateDevice(HINSTANCE hInstance, HWND hWnd);
 
+    // TAV_DEVICE_MOUSE, TAV_DEVICE_JOYSTICK, or another number for a kind the program does not know.
     int GetDeviceKind() const { return m_nDeviceKind; }
 
     // Releases the device and every effect still uploaded to it; effects created on it stay

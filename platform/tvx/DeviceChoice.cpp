@@ -1,6 +1,7 @@
 #include "tvx/DeviceChoice.h"
 
 #include "text/Printable.h"
+#include "tvx/DeviceKind.h"
 
 #include <charconv>
 
@@ -22,10 +23,10 @@ bool ApplySimulatedItem(SimulatedDeviceState& sim, const std::string& item, std:
     std::string key = item.substr(0, eq);
     std::string value = eq == std::string::npos ? "" : item.substr(eq + 1);
     if (item == "mouse") {
-        sim.kind = 2;
-        sim.name = "Tavrin Palpira Mouse";
+        sim.kind = TAV_DEVICE_MOUSE;
+        sim.name = TAV_MOUSE_NAME;
     } else if (key == "joystick" && !value.empty()) {
-        sim.kind = 3;
+        sim.kind = TAV_DEVICE_JOYSTICK;
         sim.name = value;
         sim.joystick->productName = value;
     } else if (key == "name" && !value.empty()) {
@@ -89,8 +90,8 @@ std::optional<DeviceChoice> ParseDeviceChoice(const std::string& text, std::stri
     if (text == "sim" || text.rfind("sim:", 0) == 0) {
         choice.mode = DeviceChoice::Mode::Simulated;
         choice.simulated = std::make_shared<SimulatedDeviceState>();
-        choice.simulated->kind = 2;
-        choice.simulated->name = "Tavrin Palpira Mouse";
+        choice.simulated->kind = TAV_DEVICE_MOUSE;
+        choice.simulated->name = TAV_MOUSE_NAME;
         std::string items = text.size() > 4 ? text.substr(4) : "";
         for (std::size_t start = 0; start < items.size();) {
             std::size_t end = items.find(',', start);

@@ -33,7 +33,7 @@ std::string Describe(const EffectParams& params)
 
 SimulatedDevice::SimulatedDevice(std::shared_ptr<SimulatedDeviceState> state) : m_state(std::move(state))
 {
-    if (m_state->kind == 3)
+    if (m_state->kind == TAV_DEVICE_JOYSTICK)
         m_joystick = std::make_unique<dinput::SimulatedJoystick>(m_state->joystick);
     ++m_state->opened;
     m_state->released = false;

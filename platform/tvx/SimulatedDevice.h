@@ -5,6 +5,7 @@
 
 #include "dinput/SimulatedJoystick.h"
 #include "tvx/DeviceBackend.h"
+#include "tvx/DeviceKind.h"
 #include "tvx/Library.h"
 
 #include <map>
@@ -28,7 +29,7 @@ struct SimulatedEffect {
 };
 
 struct SimulatedDeviceState {
-    int kind = 2;
+    int kind = TAV_DEVICE_MOUSE;
     std::string name = "Simulated Device";
     SimulatedFaults faults;
     // What a kind-3 device answers through its joystick interface.

@@ -12,6 +12,7 @@
 #include "os/Files.h"
 #include "os/Process.h"
 #include "text/Printable.h"
+#include "tvx/DeviceKind.h"
 #include "tvx/Library.h"
 #include "tvx/SimulatedDevice.h"
 #include "tvx/Trace.h"
@@ -79,10 +80,10 @@ private:
         if (c.verb == "device") {
             m_sim->faults.createDevice = a == "none";
             if (a == "mouse") {
-                m_sim->kind = 2;
-                m_sim->name = "Tavrin Palpira Mouse";
+                m_sim->kind = TAV_DEVICE_MOUSE;
+                m_sim->name = TAV_MOUSE_NAME;
             } else if (a == "joystick") {
-                m_sim->kind = 3;
+                m_sim->kind = TAV_DEVICE_JOYSTICK;
                 m_sim->name = c.args[1];
                 m_sim->joystick->productName = c.args[1];
             } else if (a == "kind") {

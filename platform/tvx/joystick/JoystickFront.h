@@ -14,6 +14,7 @@
 // what is left.
 
 #include "tvx/DeviceBackend.h"
+#include "tvx/DeviceKind.h"
 #include "tvx/joystick/DeviceReturn.h"
 #include "tvx/sdl/FeedbackChoice.h"
 #include "tvx/synth/JoystickEffects.h"
@@ -34,7 +35,7 @@ struct RumbleHold {
 
 class JoystickFront : public DeviceBackend {
 public:
-    int Kind() const override { return 3; }
+    int Kind() const override { return TAV_DEVICE_JOYSTICK; }
     FeedbackPath Path() const { return m_path; }
 
     std::optional<EffectHandle> CreateEffect(const EffectParams& params, std::string& error) override;

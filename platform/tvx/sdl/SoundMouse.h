@@ -14,6 +14,7 @@
 // afresh, so a recording covers the sound since the last start.
 
 #include "tvx/DeviceBackend.h"
+#include "tvx/DeviceKind.h"
 #include "tvx/synth/Synth.h"
 
 #include <condition_variable>
@@ -44,8 +45,8 @@ public:
     SoundMouse(const SoundMouse&) = delete;
     SoundMouse& operator=(const SoundMouse&) = delete;
 
-    int Kind() const override { return 2; }
-    std::string Name() const override { return "Tavrin Palpira Mouse"; }
+    int Kind() const override { return TAV_DEVICE_MOUSE; }
+    std::string Name() const override { return TAV_MOUSE_NAME; }
 
     // Every call succeeds; CreateEffect fails only past Synth::kMaxEffects effects.
     std::optional<EffectHandle> CreateEffect(const EffectParams& params, std::string& error) override;

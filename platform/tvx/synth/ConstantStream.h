@@ -17,6 +17,7 @@
 // same before removing it.
 
 #include "tvx/DeviceBackend.h"
+#include "tvx/DeviceKind.h"
 #include "tvx/synth/ConstantLevels.h"
 #include "tvx/synth/StopAfterSettle.h"
 
@@ -36,7 +37,7 @@ public:
     ConstantStream(const ConstantStream&) = delete;
     ConstantStream& operator=(const ConstantStream&) = delete;
 
-    int Kind() const override { return 3; }
+    int Kind() const override { return TAV_DEVICE_JOYSTICK; }
 
     // Periodic effects only: a constant effect of the program's would be a steady push, which
     // the engine never asks for. Start, Stop and Change always succeed; a device that fails an
