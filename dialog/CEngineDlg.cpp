@@ -134,7 +134,7 @@ BOOL CEngineDlg::ReadEngineParameters()
     const auto* periodic = static_cast<const TACTRA_PERIODIC*>(effect.lpvTypeSpecificParams);
     m_dwMagnitude = periodic->dwMagnitude;
     m_dwPeriod = periodic->dwPeriod;
-    m_nSliderPos = static_cast<int>(m_dwMagnitude / 20);
+    m_nSliderPos = static_cast<int>(m_dwMagnitude / engine::kMagnitudePerSliderStep);
     m_pSlider->SendMessage(TBM_SETPOS, TRUE, m_nSliderPos);
     m_pProject->DestroyEffect(m_pEffect);
     m_pEffect = nullptr;

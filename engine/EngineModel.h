@@ -15,7 +15,9 @@ namespace engine {
 inline constexpr int kNoDeviceKind = 0;
 inline constexpr DWORD kIdlePeriod = 50000;
 inline constexpr int kInitialSliderPos = 100;
-inline constexpr DWORD kInitialMagnitude = kInitialSliderPos * 20;
+// The engine-size slider's position times this is the effect's magnitude.
+inline constexpr DWORD kMagnitudePerSliderStep = 20;
+inline constexpr DWORD kInitialMagnitude = kInitialSliderPos * kMagnitudePerSliderStep;
 
 inline constexpr int kMaxRise = 15;  // per rev step
 inline constexpr int kMaxFall = 5;

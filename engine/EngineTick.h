@@ -28,7 +28,7 @@ public:
         int position = static_cast<int>(dlg.m_pSlider->SendMessage(TBM_GETPOS, 0, 0));
         if (position != dlg.m_nSliderPos) {
             dlg.m_nSliderPos = position;
-            dlg.m_dwMagnitude = static_cast<DWORD>(position) * 20;
+            dlg.m_dwMagnitude = static_cast<DWORD>(position) * engine::kMagnitudePerSliderStep;
             if (dlg.m_pEffect)
                 Periodic(dlg)->ChangeParameters(dlg.m_dwMagnitude, TAV_UNCHANGED, TAV_UNCHANGED, kUnchanged,
                                                 kUnchanged, kUnchanged, TAV_UNCHANGED, TAV_ENVELOPE_UNCHANGED);
