@@ -2,7 +2,6 @@
 
 #include "text/Printable.h"
 #include "tvx/Library.h"
-#include "tvx/Trace.h"
 #include "tvx/linux/JoystickDevice.h"
 
 #include <pthread.h>
@@ -14,8 +13,14 @@ namespace tvx {
 ConstantForceDevice::ConstantForceDevice(SDL_Joystick* joystick, SDL_Haptic* haptic,
                                          std::optional<FeedbackPath> forced, Clock clock)
     : m_hapticSubsystem(SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0),
-      m_input(joystick, std::move(clock), this),
+      m_input(joystick, clock, this),
       m_forced(forced),
+      m_return(
+          std::move(clock), [this](std::string& error) { return Reconnect(error); },
+          [this] {
+              m_revLights.Find(SDL_JoystickPath(m_input.Joystick()), Name());
+              m_revLights.Follow(Playing());
+          }),
       m_haptic(haptic)
 {
     m_revLights.Find(SDL_JoystickPath(joystick), Name());
@@ -49,11 +54,12 @@ void ConstantForceDevice::OnPolled()
     // A finite effect ends on the update thread; this is where the program's thread hears of
     // it, and of any failure there.
     Publish();
+    m_return.Polled();
 }
 
 void ConstantForceDevice::OnLost()
 {
-    Trace::Line(TheTrace(), "lost");
+    m_return.Gone();
     m_revLights.Forget();
     // Closing the haptic device drops its effect; the id may not be used again.
     Detach([this] { CloseHaptic(); });
@@ -61,19 +67,25 @@ void ConstantForceDevice::OnLost()
 
 void ConstantForceDevice::OnReopened()
 {
-    Trace::Line(TheTrace(), "back");
-    m_revLights.Find(SDL_JoystickPath(m_input.Joystick()), Name());
-    m_revLights.Follow(Playing());
+    m_return.Back();
+}
+
+bool ConstantForceDevice::Reconnect(std::string& error)
+{
     JoystickDevice::Feedback feedback = JoystickDevice::Probe(m_input.Joystick(), m_forced);
     if (feedback.decision.path != FeedbackPath::Constant || !feedback.haptic) {
         if (feedback.haptic)
             SDL_HapticClose(feedback.haptic);
-        Report("the joystick came back without constant force: " + feedback.decision.reason);
-        return;
+        error = "no constant force: " + feedback.decision.reason;
+        return false;
     }
-    std::string error;
-    if (!Attach([&] { m_haptic = feedback.haptic; }, error))
-        Report("the effect could not be restored on the joystick: " + error);
+    // A haptic device taken at an earlier try whose effect could not be placed goes first.
+    return Attach(
+        [&] {
+            CloseHaptic();
+            m_haptic = feedback.haptic;
+        },
+        error);
 }
 
 void ConstantForceDevice::UpdatesBegin()

@@ -2,8 +2,10 @@
 // A joystick or wheel that plays only constant force (kind 3) on Linux: the constant-force
 // stream (ConstantStream) played as one constant-force effect on SDL's haptic device. Gain and
 // autocentre are left as the user set them. The wheel's rev lights, if it has any, follow the
-// gauge while the engine plays, as on the periodic path.
+// gauge while the engine plays, and an unplugged wheel comes back (DeviceReturn), as on the
+// periodic path.
 
+#include "tvx/joystick/DeviceReturn.h"
 #include "tvx/linux/RevLights.h"
 #include "tvx/sdl/FeedbackChoice.h"
 #include "tvx/sdl/SdlJoystickInput.h"
@@ -33,6 +35,7 @@ private:
     void OnPolled() override;
     void OnLost() override;
     void OnReopened() override;
+    bool Reconnect(std::string& error);  // finds the constant force again and puts the effect back
 
     bool Connected() const override;
     bool HasEffect() const override;
@@ -52,6 +55,7 @@ private:
     SdlJoystickInput m_input;
     std::optional<FeedbackPath> m_forced;
     JoystickRevLights m_revLights;  // program thread only
+    DeviceReturn m_return;          // program thread only
 
     // Under the stream's device lock.
     SDL_Haptic* m_haptic;
