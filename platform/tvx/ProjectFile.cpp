@@ -45,10 +45,6 @@ struct ContentError {
     throw ContentError{std::move(what), at.begin};
 }
 
-std::string Quoted(std::string_view text) {
-    return '"' + std::string(text) + '"';
-}
-
 std::string Found(const toml::node& node) {
     switch (node.type()) {
         case toml::node_type::table: return "a table";
@@ -116,13 +112,13 @@ void RejectUnknownKeys(const toml::table& table, std::initializer_list<std::stri
                        std::string_view context) {
     for (auto&& [key, value] : table) {
         if (std::find(known.begin(), known.end(), key.str()) == known.end())
-            Fail("unknown key " + Quoted(key.str()) + ' ' + std::string(context), key.source());
+            Fail("unknown key " + text::Quoted(key.str()) + ' ' + std::string(context), key.source());
     }
 }
 
 const toml::node& Required(const toml::table& table, std::string_view key) {
     const toml::node* node = table.get(key);
-    if (node == nullptr) Fail("effect is missing required key " + Quoted(key), table.source());
+    if (node == nullptr) Fail("effect is missing required key " + text::Quoted(key), table.source());
     return *node;
 }
 
@@ -148,9 +144,9 @@ std::int64_t OptionalIntIn(const toml::table& table, std::string_view key, std::
 std::uint32_t ReadDuration(const toml::table& effect) {
     const toml::node* node = effect.get("duration");
     if (node == nullptr) return kInfinite;
-    if (const auto* text = node->as_string()) {
-        if (text->get() == "infinite") return kInfinite;
-        Fail("duration must be an integer or \"infinite\", found " + Quoted(text->get()), node->source());
+    if (const auto* word = node->as_string()) {
+        if (word->get() == "infinite") return kInfinite;
+        Fail("duration must be an integer or \"infinite\", found " + text::Quoted(word->get()), node->source());
     }
     if (!node->is_integer()) Fail("duration must be an integer or \"infinite\", found " + Found(*node), node->source());
     return static_cast<std::uint32_t>(IntIn(*node, "duration", 1, kMaxTime));
@@ -176,7 +172,7 @@ Waveform ReadWaveform(const toml::node& node) {
     for (const Waveform waveform : kWaveforms) {
         if (name->get() == WaveformName(waveform)) return waveform;
     }
-    Fail("unknown waveform " + Quoted(name->get()) + " (expected " + WaveformChoices() + ")", node.source());
+    Fail("unknown waveform " + text::Quoted(name->get()) + " (expected " + WaveformChoices() + ")", node.source());
 }
 
 PeriodicParams ReadPeriodic(const toml::table& effect) {
@@ -209,18 +205,20 @@ EffectParams ReadEffect(const toml::table& effect) {
     if (type == nullptr) Fail("type must be a string, found " + Found(typeNode), typeNode.source());
     if (type->get() == "periodic") return ReadPeriodic(effect);
     if (type->get() == "constant") return ReadConstant(effect);
-    Fail("unknown effect type " + Quoted(type->get()) + " (expected \"periodic\" or \"constant\")", typeNode.source());
+    Fail("unknown effect type " + text::Quoted(type->get()) + " (expected \"periodic\" or \"constant\")",
+         typeNode.source());
 }
 
 CompoundDefinition ReadCompound(const std::string& name, const toml::node& node) {
     const auto* table = node.as_table();
-    if (table == nullptr) Fail("compound " + Quoted(name) + " must be a table, found " + Found(node), node.source());
-    RejectUnknownKeys(*table, {"effect"}, "in compound " + Quoted(name));
+    if (table == nullptr)
+        Fail("compound " + text::Quoted(name) + " must be a table, found " + Found(node), node.source());
+    RejectUnknownKeys(*table, {"effect"}, "in compound " + text::Quoted(name));
     const toml::node* list = table->get("effect");
-    if (list == nullptr) Fail("compound " + Quoted(name) + " has no effects", table->source());
+    if (list == nullptr) Fail("compound " + text::Quoted(name) + " has no effects", table->source());
     const auto* effects = list->as_array();
     if (effects == nullptr) Fail("effect must be an array of tables, found " + Found(*list), list->source());
-    if (effects->empty()) Fail("compound " + Quoted(name) + " has no effects", list->source());
+    if (effects->empty()) Fail("compound " + text::Quoted(name) + " has no effects", list->source());
 
     CompoundDefinition compound{name, {}};
     for (const toml::node& element : *effects) {

@@ -66,7 +66,13 @@ TEST(ParseProject, RejectsBadTextsWithOneLineMessages) {
         {"# nothing here\n", "t.tvp: defines no compound effects"},
         {"[compound]\n", "t.tvp:1:1: defines no compound effects"},
         {"title = \"x\"\n" + kConstant + "magnitude = 1\n", "t.tvp:1:1: unknown key \"title\" at the top level"},
-        {"\"a\\nb\" = 1\n", "t.tvp:1:1: unknown key \"a b\" at the top level"},
+        // Names from the file are quoted escaped: a quote in one cannot end it early, and nothing
+        // in one reaches a terminal as a control.
+        {"\"a\\nb\" = 1\n", "t.tvp:1:1: unknown key \"a\\nb\" at the top level"},
+        {"\"a\\\"b\\u009b2J\\u001b\" = 1\n", "t.tvp:1:1: unknown key \"a\\\"b\\u009B2J\\x1B\" at the top level"},
+        {"[compound.\"E\\\\\"]\n", "t.tvp:1:1: compound \"E\\\\\" has no effects"},
+        {kEffect + "type = \"\\u001b]0;x\\u0007\"\n",
+         "t.tvp:2:8: unknown effect type \"\\x1B]0;x\\x07\" (expected \"periodic\" or \"constant\")"},
         {"compound = 1\n", "t.tvp:1:12: compound must be a table, found an integer"},
         {"compound.E = 1\n", "t.tvp:1:14: compound \"E\" must be a table, found an integer"},
         {"[compound.E]\n", "t.tvp:1:1: compound \"E\" has no effects"},
