@@ -1,5 +1,6 @@
 #include "tvx/CTavCompoundEffect.h"
 
+#include "text/Printable.h"
 #include "tvx/CTavConstant.h"
 #include "tvx/CTavDevice.h"
 #include "tvx/CTavPeriodic.h"
@@ -67,7 +68,7 @@ BOOL CTavCompoundEffect::Start(DWORD dwIterations, DWORD dwFlags)
     auto& trace = tvx::TheTrace();
     auto finish = [&](bool ok, const std::string& why) {
         if (!ok)
-            tvx::Report("cannot start effect " + tvx::Quote(m_name) + ": " + why);
+            tvx::Report("cannot start effect " + text::Quoted(m_name, text::kUnlimited) + ": " + why);
         tvx::Trace::Line(trace, "start").Text("effect", m_name).Number("ok", ok);
         return ok ? TRUE : FALSE;
     };

@@ -1,5 +1,6 @@
 #include "tvx/CTavEffect.h"
 
+#include "text/Printable.h"
 #include "tvx/CTavCompoundEffect.h"
 #include "tvx/CTavDevice.h"
 #include "tvx/Library.h"
@@ -78,7 +79,8 @@ BOOL CTavEffect::Apply(const tvx::EffectParams& params)
     if (!device->Backend().ChangeEffect(*m_handle, m_params, error)) {
         // A device that refuses every change of a running engine would flood the terminal.
         if (!m_changeFailureReported)
-            tvx::Report("the device refused a change of effect " + tvx::Quote(m_owner.Name()) + ": " + error);
+            tvx::Report("the device refused a change of effect " + text::Quoted(m_owner.Name(), text::kUnlimited) +
+                        ": " + error);
         m_changeFailureReported = true;
         return FALSE;
     }

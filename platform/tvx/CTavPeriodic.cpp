@@ -1,5 +1,6 @@
 #include "tvx/CTavPeriodic.h"
 
+#include "text/Printable.h"
 #include "tvx/CTavCompoundEffect.h"
 #include "tvx/Library.h"
 #include "tvx/Trace.h"
@@ -70,7 +71,7 @@ BOOL CTavPeriodic::ChangeParameters(DWORD dwMagnitude, DWORD dwPeriod, DWORD dwP
     std::string problem =
         CheckArguments(dwMagnitude, dwPeriod, dwPhase, lOffset, lReserved1, lReserved2, dwDuration, pEnvelope);
     if (!problem.empty()) {
-        tvx::Report("ChangeParameters of effect " + tvx::Quote(name) + " ignored: " + problem);
+        tvx::Report("ChangeParameters of effect " + text::Quoted(name, text::kUnlimited) + " ignored: " + problem);
         return FALSE;
     }
 

@@ -1,5 +1,6 @@
 #include "tvx/CTavProject.h"
 
+#include "text/Printable.h"
 #include "tvx/CTavDevice.h"
 #include "tvx/Library.h"
 #include "tvx/ProjectFile.h"
@@ -36,7 +37,7 @@ CTavCompoundEffect* CTavProject::CreateEffect(const char* pszName, CTavDevice* p
     auto& trace = tvx::TheTrace();
     std::string name = pszName ? pszName : "";
     auto fail = [&](const std::string& why) -> CTavCompoundEffect* {
-        tvx::Report("cannot create effect " + tvx::Quote(name) + ": " + why);
+        tvx::Report("cannot create effect " + text::Quoted(name, text::kUnlimited) + ": " + why);
         tvx::Trace::Line(trace, "create").Text("effect", name).Number("ok", 0);
         return nullptr;
     };

@@ -55,7 +55,8 @@ Trace::Line& Trace::Line::Number(std::string_view key, std::int64_t value)
 
 Trace::Line& Trace::Line::Text(std::string_view key, std::string_view value)
 {
-    return Word(key, Quote(value));
+    // Whole: the trace records what the device was told, however long.
+    return Word(key, text::Quoted(value, text::kUnlimited));
 }
 
 Trace::Line& Trace::Line::Word(std::string_view key, std::string_view value)
@@ -67,12 +68,6 @@ Trace::Line& Trace::Line::Word(std::string_view key, std::string_view value)
         m_text += value;
     }
     return *this;
-}
-
-std::string Quote(std::string_view value)
-{
-    // Whole: the trace records what the device was told, however long.
-    return text::Quoted(value, text::kUnlimited);
 }
 
 }  // namespace tvx

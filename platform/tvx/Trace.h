@@ -54,9 +54,6 @@ private:
     bool m_failed = false;
 };
 
-// `"value"` escaped as text::Quoted does, never cut, so that a name can never break the line.
-std::string Quote(std::string_view value);
-
 // The trace of this process (opened from TVX_TRACE at the library's first call).
 Trace& TheTrace();
 // Whether this process's trace, if it was opened, lost a line; a program ends with a failing

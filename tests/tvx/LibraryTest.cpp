@@ -2,6 +2,7 @@
 // the trace.
 
 #include "support/LibraryFixture.h"
+#include "text/Printable.h"
 #include "tvx/CTavDevice.h"
 #include "tvx/CTavPeriodic.h"
 #include "tvx/CTavProject.h"
@@ -108,7 +109,7 @@ TEST_F(LibraryTest, TraceOfOneEngineRun)
     delete m_device;
     m_device = nullptr;
 
-    const std::string file = tvx::Quote(os::Utf8(m_projectPath));  // as the trace quotes it
+    const std::string file = text::Quoted(os::Utf8(m_projectPath), text::kUnlimited);  // as the trace quotes it
     EXPECT_THAT(TraceLines(), ElementsAre(R"(0 device kind=2 name="Pad \"7\" \\ left\x1B\xFF")",
                                           "0 open file=" + file + " ok=1",
                                           R"(12 create effect="Engine" ok=1)",

@@ -147,8 +147,8 @@ private:
         if (auto* box = dynamic_cast<afx::CMessageBox*>(window)) {
             if (opened) {
                 std::string icon = (box->Type() & MB_ICONMASK) == MB_ICONWARNING ? "warning" : "none";
-                Say("messagebox caption=" + tvx::Quote(box->GetWindowText()) + " text=" + tvx::Quote(box->Text()) +
-                    " icon=" + icon);
+                Say("messagebox caption=" + text::Quoted(box->GetWindowText(), text::kUnlimited) +
+                    " text=" + text::Quoted(box->Text(), text::kUnlimited) + " icon=" + icon);
             }
         } else if (dynamic_cast<CAboutDlg*>(window)) {
             Say(opened ? "about open" : "about close");
@@ -327,9 +327,10 @@ private:
                            " period=" + std::to_string(d.Period()) + " magnitude=" + std::to_string(d.Magnitude()) +
                            " slider=" + std::to_string(d.SliderPos()) +
                            " trackbar=" + std::to_string(d.GetDlgItem(IDC_ENGINE_SIZE)->SendMessage(TBM_GETPOS)) +
-                           " gauge=" + std::to_string(d.GaugeAngle()) + " title=" + tvx::Quote(d.GetWindowText()) +
-                           " status=" + tvx::Quote(d.GetDlgItem(IDC_STATUS)->GetWindowText()) +
-                           " freq=" + tvx::Quote(d.GetDlgItem(IDC_FREQUENCY)->GetWindowText()) +
+                           " gauge=" + std::to_string(d.GaugeAngle()) +
+                           " title=" + text::Quoted(d.GetWindowText(), text::kUnlimited) +
+                           " status=" + text::Quoted(d.GetDlgItem(IDC_STATUS)->GetWindowText(), text::kUnlimited) +
+                           " freq=" + text::Quoted(d.GetDlgItem(IDC_FREQUENCY)->GetWindowText(), text::kUnlimited) +
                            " status_shown=" + std::to_string(shown(IDC_STATUS)) +
                            " freq_shown=" + std::to_string(shown(IDC_FREQUENCY)) +
                            " ignition=" + std::to_string(enabled(IDC_IGNITION)) +
