@@ -130,12 +130,17 @@ def bad_sweep(fmt):
 
 def errors():
     """Each bad input: one line on standard error naming what is wrong, exit status 2."""
-    sweep = os.path.join(WORK, "wrong.sweep")
-    with open(sweep, "w") as f:
-        f.write("rate 60\n# fine so far\npull 900 over 3s\n")
-    unsorted = os.path.join(WORK, "unsorted.rec")
-    with open(unsorted, "w") as f:
-        f.write("format forza\n10 00\n5 00\n")
+    def written(name, text):
+        path = os.path.join(WORK, name)
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    sweep = written("wrong.sweep", "rate 60\n# fine so far\npull 900 over 3s\n")
+    unsorted = written("unsorted.rec", "format forza\n10 00\n5 00\n")
+    hostile_sweep = written("hostile.sweep", "fly\x1b[2J 1\n")
+    hostile_time = written("hostile-time.rec", "format forza\n1\x1b[2J 00\n")
+    hostile_word = written("hostile-word.rec", "format forza\n10 00 \"\u009b2J\n")
     good = record("outgauge", os.path.join(HERE, "bad.txt"))
     cases = [
         (["record", "rally", os.path.join(HERE, "sweep.txt"), os.path.join(WORK, "x")], "unknown format \"rally\""),
@@ -148,11 +153,21 @@ def errors():
         (["play", good, "20777", "--speed", "-1"], "--speed"),
         (["rpm", "forza", "lots"], "RPM"),
         (["fly"], "unknown command"),
+        # Words from the command line and the files are quoted escaped.
+        (["record", "ra\"lly\x1b]0;x\x07", os.path.join(HERE, "sweep.txt"), os.path.join(WORK, "x")],
+         'unknown format "ra\\"lly\\x1B]0;x\\x07"'),
+        (["record", "forza", hostile_sweep, os.path.join(WORK, "x")], 'line 1: unknown step "fly\\x1B[2J"'),
+        (["play", hostile_time, "20777"], 'line 2: "1\\x1B[2J" is no time in ms'),
+        (["play", hostile_word, "20777"], 'line 2: more than two words: "\\"\\u009B2J"'),
+        (["play", good, "7\x1b[2J"], '"7\\x1B[2J" has no port'),
+        (["play", good, "[::1\x1b]:20777"], '"[::1\\x1B]:20777" has no numeric address'),
+        (["play", good, "20777", "--speed", "\x1b[2J"], 'not "\\x1B[2J"'),
     ]
     for args, said in cases:
         done = run(*args)
         lines = done.stderr.splitlines()
-        check(done.returncode == 2 and len(lines) == 1 and said in lines[0],
+        controls = [c for c in done.stderr.rstrip("\n") if ord(c) < 0x20 or 0x7F <= ord(c) <= 0x9F]
+        check(done.returncode == 2 and len(lines) == 1 and said in lines[0] and not controls,
               f"{' '.join(args[:2])}...: exit {done.returncode}, said {lines}, not one line with {said!r}")
 
 

@@ -1,4 +1,5 @@
 #include "Player.h"
+#include "text/Printable.h"
 
 #include <cerrno>
 #include <cmath>
@@ -47,13 +48,13 @@ private:
 
 }  // namespace
 
-std::optional<Target> ParseTarget(std::string_view text, std::string& error)
+std::optional<Target> ParseTarget(std::string_view place, std::string& error)
 {
     std::string host = "127.0.0.1";
-    std::string port(text);
-    if (auto colon = text.rfind(':'); colon != std::string_view::npos) {
-        host = text.substr(0, colon);
-        port = text.substr(colon + 1);
+    std::string port(place);
+    if (auto colon = place.rfind(':'); colon != std::string_view::npos) {
+        host = place.substr(0, colon);
+        port = place.substr(colon + 1);
         if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
             host = host.substr(1, host.size() - 2);
         else if (host.find(':') != std::string::npos)
@@ -61,7 +62,7 @@ std::optional<Target> ParseTarget(std::string_view text, std::string& error)
     }
     if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
         std::stoi(port) < 1 || std::stoi(port) > 65535) {
-        error = "\"" + std::string(text) + "\" has no port 1 to 65535 ([ADDRESS:]PORT, such as 20777 or 127.0.0.1:20777)";
+        error = text::Quoted(place) + " has no port 1 to 65535 ([ADDRESS:]PORT, such as 20777 or 127.0.0.1:20777)";
         return std::nullopt;
     }
     addrinfo hints{};
@@ -70,7 +71,7 @@ std::optional<Target> ParseTarget(std::string_view text, std::string& error)
     hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
     addrinfo* found = nullptr;
     if (host.empty() || getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0 || !found) {
-        error = "\"" + std::string(text) + "\" has no numeric address (such as 127.0.0.1:20777 or [::1]:20777)";
+        error = text::Quoted(place) + " has no numeric address (such as 127.0.0.1:20777 or [::1]:20777)";
         return std::nullopt;
     }
     Target target;

@@ -20,7 +20,7 @@ struct Target {
 
 // "[ADDRESS:]PORT": a numeric IPv4 address, or IPv6 in brackets ([::1]:20777); 127.0.0.1 when
 // none is given. Null, with the reason in `error`, for anything else.
-std::optional<Target> ParseTarget(std::string_view text, std::string& error);
+std::optional<Target> ParseTarget(std::string_view place, std::string& error);
 
 struct Played {
     std::size_t sent = 0;

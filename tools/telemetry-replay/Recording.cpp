@@ -1,4 +1,5 @@
 #include "Recording.h"
+#include "text/Printable.h"
 
 #include <cmath>
 #include <cstdio>
@@ -57,7 +58,7 @@ std::optional<Recording> ReadRecording(const std::string& text, std::string& err
             continue;
         words >> second;
         if (words >> more)
-            return fail("more than two words: \"" + more + "\"");
+            return fail("more than two words: " + text::Quoted(more));
         if (!haveFormat) {
             auto format = ParseFormat(second);
             if (first != "format" || !format)
@@ -69,7 +70,7 @@ std::optional<Recording> ReadRecording(const std::string& text, std::string& err
         char* end = nullptr;
         double ms = std::strtod(first.c_str(), &end);
         if (*end || !std::isfinite(ms) || ms < 0)
-            return fail("\"" + first + "\" is no time in ms");
+            return fail(text::Quoted(first) + " is no time in ms");
         if (!recording.entries.empty() && ms < recording.entries.back().ms)
             return fail("the time " + first + " ms is before the packet above");
         auto bytes = FromHex(second);

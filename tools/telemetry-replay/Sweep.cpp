@@ -1,4 +1,5 @@
 #include "Sweep.h"
+#include "text/Printable.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -152,7 +153,7 @@ std::string Maker::Step(const std::vector<std::string>& w, const std::string& li
         m_atMs += *count * 1000 / m_rate;
         return {};
     }
-    return "unknown step \"" + verb + "\" (rate, redline, idle, hold, pull, shift, pause, bad)";
+    return "unknown step " + text::Quoted(verb) + " (rate, redline, idle, hold, pull, shift, pause, bad)";
 }
 
 }  // namespace

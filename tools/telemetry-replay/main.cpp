@@ -5,6 +5,7 @@
 #include "Recording.h"
 #include "Sweep.h"
 #include "os/Files.h"
+#include "text/Printable.h"
 
 #include <cerrno>
 #include <cmath>
@@ -59,7 +60,7 @@ std::optional<std::string> ReadFile(const std::string& path, std::string& error)
     if (in)
         text << in.rdbuf();
     if (!in || in.bad()) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
+        error = "cannot read " + text::Printable(path) + ": " + std::strerror(errno);
         return std::nullopt;
     }
     return text.str();
@@ -69,7 +70,7 @@ std::optional<replay::Format> Format(const std::string& word, std::string& error
 {
     auto format = replay::ParseFormat(word);
     if (!format)
-        error = "unknown format \"" + word + "\" (outgauge, forza or codemasters)";
+        error = "unknown format " + text::Quoted(word) + " (outgauge, forza or codemasters)";
     return format;
 }
 
@@ -93,16 +94,17 @@ int Record(const std::vector<std::string>& args)
         return Fail(error);
     auto recording = replay::MakeRecording(*format, *sweep, error);
     if (!recording)
-        return Fail(args[1] + ": " + error);
+        return Fail(text::Printable(args[1]) + ": " + error);
     // Written beside the old recording and put in its place only when whole.
     auto out = os::FileReplacement::Begin(args[2], error);
     if (!out)
-        return Fail("cannot write " + args[2] + ": " + error);
-    const std::string text = "# made by telemetry-replay from " + args[1] + '\n' + replay::WriteRecording(*recording);
-    if (std::fwrite(text.data(), 1, text.size(), out->Stream()) != text.size())
-        return Fail("cannot write " + args[2] + ": " + std::strerror(errno));
+        return Fail("cannot write " + text::Printable(args[2]) + ": " + error);
+    const std::string contents =
+        "# made by telemetry-replay from " + text::Printable(args[1], text::kUnlimited) + '\n' + replay::WriteRecording(*recording);
+    if (std::fwrite(contents.data(), 1, contents.size(), out->Stream()) != contents.size())
+        return Fail("cannot write " + text::Printable(args[2]) + ": " + std::strerror(errno));
     if (!out->Commit(error))
-        return Fail("cannot write " + args[2] + ": " + error);
+        return Fail("cannot write " + text::Printable(args[2]) + ": " + error);
     return 0;
 }
 
@@ -121,10 +123,10 @@ int Play(const std::vector<std::string>& args)
             }
             auto v = Positive(args[++i].c_str(), 1000);
             if (!v)
-                return Fail("--speed takes a number above 0, up to 1000, not \"" + args[i] + "\"");
+                return Fail("--speed takes a number above 0, up to 1000, not " + text::Quoted(args[i]));
             speed = *v;
         } else if (args[i].starts_with("--")) {
-            return Fail("unknown option \"" + args[i] + "\" (--speed X, --log FILE)");
+            return Fail("unknown option " + text::Quoted(args[i]) + " (--speed X, --log FILE)");
         } else {
             places.push_back(args[i]);
         }
@@ -132,26 +134,26 @@ int Play(const std::vector<std::string>& args)
     if (places.size() != 2)
         return Fail("play takes RECORDING [ADDRESS:]PORT [--speed X] [--log FILE] (telemetry-replay --help)");
     std::string error;
-    auto text = ReadFile(places[0], error);
-    if (!text)
+    auto contents = ReadFile(places[0], error);
+    if (!contents)
         return Fail(error);
-    auto recording = replay::ReadRecording(*text, error);
+    auto recording = replay::ReadRecording(*contents, error);
     if (!recording)
-        return Fail(places[0] + ": " + error);
+        return Fail(text::Printable(places[0]) + ": " + error);
     auto target = replay::ParseTarget(places[1], error);
     if (!target)
         return Fail(error);
     const auto dueNs = replay::Schedule(*recording, speed, error);
     if (!dueNs)
-        return Fail(places[0] + ": " + error);
+        return Fail(text::Printable(places[0]) + ": " + error);
     std::FILE* log = nullptr;
     if (!logPath.empty() && !(log = std::fopen(logPath.c_str(), "w")))
-        return Fail("cannot write " + logPath + ": " + std::strerror(errno));
+        return Fail("cannot write " + text::Printable(logPath) + ": " + std::strerror(errno));
     replay::Played played;
     bool sent = replay::Play(*recording, *dueNs, *target, log, played, error);
     if (log && std::fclose(log) != 0 && sent) {
         sent = false;
-        error = "cannot write " + logPath + ": " + std::strerror(errno);
+        error = "cannot write " + text::Printable(logPath) + ": " + std::strerror(errno);
     }
     if (!sent) {
         std::fprintf(stderr, "telemetry-replay: %s\n", error.c_str());
@@ -201,5 +203,5 @@ int main(int argc, char** argv)
         return Play(rest);
     if (args[0] == "rpm")
         return Rpm(rest);
-    return Fail("unknown command \"" + args[0] + "\" (record, play or rpm; telemetry-replay --help)");
+    return Fail("unknown command " + text::Quoted(args[0]) + " (record, play or rpm; telemetry-replay --help)");
 }
