@@ -3,7 +3,15 @@
 #include "gdi/DisplayScale.h"
 #include "host/Host.h"
 
+#include <algorithm>
 #include <cstdio>
+
+namespace {
+
+// What Windows' wsprintf writes at the most, the terminator included.
+constexpr std::size_t kMaxFormatted = 1024;
+
+}  // namespace
 
 BOOL GetCursorPos(POINT* point)
 {
@@ -25,11 +33,15 @@ int GetSystemMetrics(int index)
     }
 }
 
-int wsprintf(LPTSTR buffer, LPCTSTR format, ...)
+int afx::FormatBounded(LPTSTR buffer, std::size_t size, LPCTSTR format, std::va_list args)
 {
-    va_list args;
-    va_start(args, format);
-    int written = std::vsnprintf(buffer, 1024, format, args);
-    va_end(args);
-    return written < 0 ? 0 : (written > 1023 ? 1023 : written);
+    size = std::min(size, kMaxFormatted);
+    if (size == 0)
+        return 0;
+    const int written = std::vsnprintf(buffer, size, format, args);
+    if (written < 0) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    return static_cast<int>(std::min(static_cast<std::size_t>(written), size - 1));
 }

@@ -5,6 +5,7 @@
 #include "win/WinTypes.h"
 
 #include <cstdarg>
+#include <cstddef>
 
 using LPCTSTR = const char*;
 using LPTSTR = char*;
@@ -173,9 +174,25 @@ BOOL GetCursorPos(POINT* point);
 // every other index.
 int GetSystemMetrics(int index);
 
-// printf-style formatting into `buffer`, which must hold 1024 characters or the result. Returns
-// the number of characters written.
-int wsprintf(LPTSTR buffer, LPCTSTR format, ...);
+// printf-style formatting into `buffer`, cut to fit it and to the 1024 characters (terminator
+// included) that Windows' own stops at. The size is the array's own, so no caller can promise
+// room it does not have. Returns the number of characters written, without the terminator.
+template <std::size_t N>
+int wsprintf(char (&buffer)[N], LPCTSTR format, ...);
+
+namespace afx {
+int FormatBounded(LPTSTR buffer, std::size_t size, LPCTSTR format, std::va_list args);
+}
+
+template <std::size_t N>
+int wsprintf(char (&buffer)[N], LPCTSTR format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    const int written = afx::FormatBounded(buffer, N, format, args);
+    va_end(args);
+    return written;
+}
 
 // A resource named by number.
 inline LPCTSTR MAKEINTRESOURCE(UINT id)
