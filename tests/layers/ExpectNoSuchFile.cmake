@@ -1,0 +1,20 @@
+# Builds each probe TARGET:HEADER of CHECKS in the tree BUILD, and fails unless every build fails
+# for want of its HEADER alone.
+set(failed 0)
+foreach(check IN LISTS CHECKS)
+  string(REPLACE ":" ";" check "${check}")
+  list(GET check 0 target)
+  list(GET check 1 header)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target ${target}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  string(REGEX MATCH "[^\n]*${header}: No such file[^\n]*" missing "${output}")
+  if(result EQUAL 0 OR NOT missing)
+    message("${target}: expected \"${header}: No such file\", got:\n${output}")
+    set(failed 1)
+  else()
+    message("${target}: ${missing}")
+  endif()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "a library sees a header it was not given")
+endif()
