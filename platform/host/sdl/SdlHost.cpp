@@ -2,10 +2,6 @@
 
 #include "host/sdl/DisplaySystem.h"
 #include "host/sdl/EndSignals.h"
-#include "host/x11/X11Connection.h"
-#include "host/x11/X11Desktop.h"
-#include "host/x11/X11Images.h"
-#include "host/x11/X11Pointer.h"
 #include "text/Printable.h"
 
 #include <SDL.h>
@@ -128,7 +124,7 @@ Image ScaleDown(const Image& image, int width, int height, std::vector<std::uint
 
 }  // namespace
 
-SdlHost::SdlHost() = default;
+SdlHost::SdlHost(std::unique_ptr<DisplaySystem> system) : m_system(std::move(system)) {}
 
 std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
 {
@@ -143,7 +139,8 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
     // click that comes within 10 ms of the window's focus, which a window manager's
     // click-to-focus gives it along with the click itself.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (!PrepareDisplay(error))
+    std::unique_ptr<DisplaySystem> system = DisplaySystem::Make();
+    if (!system->Prepare(error))
         return nullptr;
     // The end signals are Zorbo's own (SDL's handlers only queue an event, and a wait that has
     // just begun would sleep through it); SIGHUP, the terminal closing, ends it as SIGTERM does.
@@ -151,9 +148,9 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     for (int attempt = 0; SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0; ++attempt) {
         std::string why = SDL_GetError();
-        if (RetryDisplay(attempt, why))
+        if (system->Retry(attempt, why))
             continue;
-        error = "no display could be opened (" + why + "); " + HowToRun();
+        error = "no display could be opened (" + why + "); " + system->HowToRun();
         return nullptr;
     }
     const auto set = [](const char* name) {
@@ -169,61 +166,32 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error)
         else
             error = "no display could be opened (DISPLAY=" + text::Printable(set("DISPLAY") ? std::getenv("DISPLAY") : "") +
                     ", WAYLAND_DISPLAY=" + text::Printable(set("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "") + "); " +
-                    HowToRun();
+                    system->HowToRun();
         return nullptr;
     }
     // The window surface is converted from 32-bit colour: a palette display would show black.
-    const bool onX11 = driver && std::strcmp(driver, "x11") == 0;
-    std::unique_ptr<X11Pointer> pointer = onX11 ? X11Pointer::Open() : nullptr;
+    const int systemDepth = system->Open(driver);
     SDL_DisplayMode desktop{};
     SDL_GetDesktopDisplayMode(0, &desktop);
-    const int depth = pointer ? pointer->Depth() : static_cast<int>(SDL_BITSPERPIXEL(desktop.format));
+    const int depth = systemDepth ? systemDepth : static_cast<int>(SDL_BITSPERPIXEL(desktop.format));
     if (depth < 15 || SDL_ISPIXELFORMAT_INDEXED(desktop.format)) {
         error = "the display shows " + std::to_string(depth) +
                 "-bit colour; Zorbo needs 15 bits or more (16, 24 or 32-bit colour): set the display's colour "
                 "depth higher (for Xvfb: -screen 0 1024x768x24)";
-        pointer.reset();
+        system.reset();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
-    std::unique_ptr<SdlHost> host(new SdlHost);
+    std::unique_ptr<SdlHost> host(new SdlHost(std::move(system)));
     host->m_openedMs = SDL_GetTicks64();
-    // The launcher's startup sequence ends with the first window; a program started from Zorbo
-    // must not take it for its own.
-    if (std::string id = TakeStartupId(); onX11)
-        host->m_startupId = std::move(id);
-    if (onX11) {
-        SdlHost* self = host.get();
-        host->m_x11Driver = true;
-        host->m_x11 = std::move(pointer);
-        if (host->m_x11)
-            host->m_images = X11Images::Open(host->m_x11->Connection());
-        // A request naming one of our windows refused for want of it: another program destroyed
-        // the window, and its DestroyNotify is on the way.
-        InstallX11ErrorHandlers([self](const std::string& why) { self->Lost(why); },
-                                [self](unsigned long window) {
-                                    if (!self->m_xWindows.contains(window))
-                                        return false;
-                                    self->m_destroyedFromOutside = window;
-                                    return true;
-                                });
-        // X events come as SDL_SYSWMEVENT only to the filter, which looks for windows of ours that
-        // another program destroyed, and drops them all.
-        SDL_SetEventFilter(FilterEvent, self);
-        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    }
+    SdlHost* self = host.get();
+    host->m_system->Begin([self](const std::string& why) { self->Lost(why); });
     return host;
 }
 
 SdlHost::~SdlHost()
 {
-    // Ended without a window shown: the launcher need not wait for one.
-    if (!m_startupId.empty() && !m_lost && m_x11)
-        EndX11Startup(m_x11->Connection(), m_startupId);
-    SDL_SetEventFilter(nullptr, nullptr);
-    InstallX11ErrorHandlers(nullptr);
-    m_images.reset();
-    m_x11.reset();
+    m_system.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -231,22 +199,13 @@ void SdlHost::Lost(const std::string& why)
 {
     if (!m_lost) {
         m_lost = true;
+        m_system->DisplayLost();
         if (m_onLost)
             m_onLost(why);
     }
     std::fprintf(stderr, "zorbo: %s\n", why.c_str());
     std::fflush(nullptr);
     std::_Exit(1);
-}
-
-int SdlHost::FilterEvent(void* self, SDL_Event* event)
-{
-    if (event->type != SDL_SYSWMEVENT)
-        return 1;
-    auto* host = static_cast<SdlHost*>(self);
-    if (const unsigned long destroyed = DestroyedX11Window(*event); destroyed && host->m_xWindows.contains(destroyed))
-        host->m_destroyedFromOutside = destroyed;
-    return 0;
 }
 
 SDL_Window* SdlHost::Find(WindowId window) const
@@ -270,16 +229,8 @@ std::optional<Point> SdlHost::PointerPosition() const
     SDL_Rect primary;
     if (SDL_GetDisplayBounds(0, &primary) != 0)
         return std::nullopt;
-    if (m_x11) {
-        // Read once per wake-up: the two engine timers that fall due together both ask, a few
-        // microseconds apart, and input read since then asks again.
-        if (!m_pointerRead) {
-            unsigned int sequence = 0;
-            m_pointerRead = m_x11->Query(sequence);
-            if (m_images)
-                m_images->Answered(sequence);
-        }
-        const std::optional<Point>& p = *m_pointerRead;
+    if (const std::optional<std::optional<Point>> read = m_system->Pointer()) {
+        const std::optional<Point>& p = *read;
         if (!p)
             return std::nullopt;
         return Point{p->x - primary.x, p->y - primary.y};
@@ -292,12 +243,12 @@ std::optional<Point> SdlHost::PointerPosition() const
 
 std::string SdlHost::XResources() const
 {
-    return m_x11 ? m_x11->Resources() : std::string();
+    return m_system->Resources();
 }
 
 double SdlHost::DesktopScale() const
 {
-    return host::DesktopScale();
+    return m_system->DesktopScale();
 }
 
 int SdlHost::PrimaryScreenHeight() const
@@ -362,11 +313,7 @@ WindowId SdlHost::CreateWindow(const std::string& title, int width, int height, 
     if (scale < 1.0)
         m_fits[id].scale = scale;
     m_kinds[id] = role.kind;
-    if (unsigned long xWindow = 0; X11WindowOf(window, m_xDisplay, xWindow)) {
-        m_xWindows[xWindow] = id;
-        PrepareX11Window(m_xDisplay, xWindow, role.kind, XWindowOf(role.owner), role.background);
-    }
-    PrepareWindow(window, role.kind, Find(role.owner));
+    m_system->WindowMade(id, window, role, Find(role.owner));
     return id;
 }
 
@@ -375,10 +322,7 @@ void SdlHost::DestroyWindow(WindowId window)
     m_surfaces.erase(window);
     m_fits.erase(window);
     m_kinds.erase(window);
-    if (const unsigned long xWindow = XWindowOf(window); xWindow && m_images)
-        m_images->Forget(xWindow);
-    m_pendingIcons.erase(XWindowOf(window));
-    std::erase_if(m_xWindows, [window](const auto& entry) { return entry.second == window; });
+    m_system->WindowGone(window);
     if (SDL_Window* w = Find(window))
         SDL_DestroyWindow(w);
 }
@@ -395,14 +339,9 @@ void SdlHost::SetIcon(WindowId window, const std::vector<Image>& sizes)
     // A menu shows no icon anywhere.
     if (!w || sizes.empty() || m_kinds[window] == WindowRole::Kind::Menu)
         return;
-    // SDL offers the desktop one size; X takes them all. Preparing the largest takes a tenth of
-    // the time to the first frame, so until then they wait.
-    if (const unsigned long xWindow = XWindowOf(window); xWindow && m_xDisplay) {
-        m_pendingIcons[xWindow] = sizes;
-        if (m_firstFrameMs)
-            SetPendingIcons();
+    if (m_system->SetIcon(window, sizes))
         return;
-    }
+    // SDL offers the desktop one size, the nearest to what a title bar shows.
     const Image& icon = *std::min_element(sizes.begin(), sizes.end(), [](const Image& a, const Image& b) {
         return std::abs(a.width - 32) < std::abs(b.width - 32);
     });
@@ -429,16 +368,10 @@ void SdlHost::Show(WindowId window, bool visible)
         return;
     if (!visible)
         return SDL_HideWindow(w);
-    // The first window the user asked for ends the launcher's startup sequence.
-    const bool ends = !m_startupId.empty() && m_kinds[window] != WindowRole::Kind::Menu;
-    const unsigned long xWindow = XWindowOf(window);
-    if (ends && xWindow)
-        SetX11StartupId(m_xDisplay, xWindow, m_startupId);
+    const WindowRole::Kind kind = m_kinds[window];
+    m_system->Showing(window, kind);
     SDL_ShowWindow(w);
-    if (ends && m_x11) {
-        EndX11Startup(m_x11->Connection(), m_startupId);
-        m_startupId.clear();
-    }
+    m_system->Shown(kind);
 }
 
 void SdlHost::Raise(WindowId window)
@@ -453,20 +386,12 @@ void SdlHost::Minimize(WindowId window)
         SDL_MinimizeWindow(w);
 }
 
-unsigned long SdlHost::XWindowOf(WindowId window) const
-{
-    for (const auto& [xWindow, id] : m_xWindows)
-        if (id == window)
-            return xWindow;
-    return 0;
-}
-
 void SdlHost::Present(WindowId window, const Image& image, const std::vector<Rect>& changed)
 {
     SDL_Window* w = Find(window);
     if (!w)
         return;
-    if (m_images && PresentOnX11(w, window, image, changed))
+    if (m_system->ShowsImages() && PresentBySystem(w, window, image, changed))
         return FirstFrameShown();
     SDL_Surface* surface = SDL_GetWindowSurface(w);
     if (!surface)
@@ -502,21 +427,18 @@ void SdlHost::Present(WindowId window, const Image& image, const std::vector<Rec
     FirstFrameShown();
 }
 
-bool SdlHost::PresentOnX11(SDL_Window* w, WindowId window, const Image& image, const std::vector<Rect>& changed)
+bool SdlHost::PresentBySystem(SDL_Window* w, WindowId window, const Image& image, const std::vector<Rect>& changed)
 {
     // Once a window has SDL's surface it stays with it.
     if (m_surfaces.contains(window))
         return false;
-    const unsigned long xWindow = XWindowOf(window);
-    if (!xWindow)
-        return false;
     const auto fit = m_fits.find(window);
     if (fit == m_fits.end())
-        return m_images->Put(xWindow, image.width, image.height, image, changed);
+        return m_system->Present(window, image, changed);
     int width = 0, height = 0;
     SDL_GetWindowSize(w, &width, &height);
     const Image& shown = ScaleDown(image, width, height, fit->second.pixels);
-    return m_images->Put(xWindow, shown.width, shown.height, shown, {{0, 0, shown.width, shown.height}});
+    return m_system->Present(window, shown, {{0, 0, shown.width, shown.height}});
 }
 
 void SdlHost::FirstFrameShown()
@@ -526,19 +448,9 @@ void SdlHost::FirstFrameShown()
     m_firstFrameMs = std::max<std::uint64_t>(SDL_GetTicks64() - m_openedMs, 1);
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
     m_firstFrameWallMs = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
-    SetPendingIcons();
+    m_system->FirstFrameShown();
     if (m_onFirstFrame)
         std::exchange(m_onFirstFrame, nullptr)();
-}
-
-void SdlHost::SetPendingIcons()
-{
-    for (const auto& [xWindow, sizes] : std::exchange(m_pendingIcons, {})) {
-        // Every window shows the program's icon: it is prepared once.
-        if (m_iconData.first != sizes.front().pixels)
-            m_iconData = {sizes.front().pixels, X11IconData(sizes)};
-        SetX11Icon(m_xDisplay, xWindow, m_iconData.second);
-    }
 }
 
 std::optional<InputEvent> SdlHost::NextEvent(std::optional<std::uint64_t> deadlineMs)
@@ -554,7 +466,7 @@ std::optional<InputEvent> SdlHost::NextEvent(std::optional<std::uint64_t> deadli
         SDL_Event event;
         if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
             Pump();
-            if (m_destroyedFromOutside)
+            if (m_system->DestroyedFromOutside())
                 Lost("another program destroyed Zorbo's window");
             if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
                 if (dueUs && NowUs() >= *dueUs)
@@ -583,47 +495,25 @@ void SdlHost::Wait(std::optional<std::uint64_t> dueUs)
         const std::uint64_t now = NowUs();
         restUs = *dueUs > now ? *dueUs - now : 0;
     }
-    if (!m_x11Driver) {
-        // Elsewhere SDL's own wait; it waits in whole milliseconds, so the last one is slept.
-        if (!dueUs)
-            SDL_WaitEventTimeout(nullptr, -1);
-        else if (restUs >= 1000)
-            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::uint64_t>(restUs / 1000, 1 << 30)));
-        else
-            SDL_Delay(restUs > 0 ? 1 : 0);
+    if (const std::optional<bool> woken = m_system->Wait(EndSignals::WakeFd(), dueUs ? &restUs : nullptr)) {
+        if (*woken)
+            EndSignals::Drain();
         return;
     }
-    // On X the wait is on the connection itself rather than in SDL_WaitEventTimeout: SDL wakes
-    // its own wait by sending an X message to its newest window over a second connection, and
-    // that message can reach the server after the window is gone (a menu just closed), which
-    // the server refuses. Before the first window there is no input to wait for, only signals.
-    // Events may wait in Xlib's queue, unseen by a wait on the descriptor, only when something
-    // was asked of the server since SDL last read the connection (its answer is read with
-    // whatever came before it); only then is the connection read before the wait.
-    m_pointerRead.reset();
-    if (m_xDisplay && XEventsMayWait(m_xDisplay, m_requestAtPump) && X11EventsWaiting(m_xDisplay)) {
-        m_xReadable = true;
-        return;
-    }
-    const X11Wake wake = WaitOnX11(m_xDisplay, EndSignals::WakeFd(), dueUs ? &restUs : nullptr);
-    if (wake.woken)
-        EndSignals::Drain();
-    if (wake.readable)
-        m_xReadable = true;
+    // SDL's own wait; it waits in whole milliseconds, so the last one is slept.
+    if (!dueUs)
+        SDL_WaitEventTimeout(nullptr, -1);
+    else if (restUs >= 1000)
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::uint64_t>(restUs / 1000, 1 << 30)));
+    else
+        SDL_Delay(restUs > 0 ? 1 : 0);
 }
 
 void SdlHost::Pump()
 {
-    // SDL reads the X connection (several reads, each ending in "nothing more") whenever it is
-    // pumped; on X that is needed only when the connection has something to read or may have
-    // read something into Xlib's queue. Its joysticks are updated by their own users.
-    if (m_x11Driver && m_xDisplay && !m_xReadable && !XEventsMayWait(m_xDisplay, m_requestAtPump))
-        return;
-    m_xReadable = false;
-    m_pointerRead.reset();
-    if (m_xDisplay)
-        m_requestAtPump = X11NextRequest(m_xDisplay);
-    SDL_PumpEvents();
+    // Its joysticks are updated by their own users.
+    if (m_system->BeforePump())
+        SDL_PumpEvents();
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #pragma once
 // The host on a real display, through SDL2: windows presented through their window surfaces,
-// keyboard and mouse, and the true pointer position read from the X server.
+// keyboard and mouse. Where the system beneath SDL has ways of its own (the true pointer
+// position, images and waits on X), its DisplaySystem takes those parts.
 
 #include "host/Host.h"
 
@@ -13,9 +14,10 @@
 
 struct SDL_Surface;
 struct SDL_Window;
-union SDL_Event;
 
 namespace host {
+
+class DisplaySystem;
 
 class SdlHost final : public Host {
 public:
@@ -60,20 +62,17 @@ public:
     std::uint64_t FirstFrameWallMs() const { return m_firstFrameWallMs; }
 
 private:
-    SdlHost();
+    explicit SdlHost(std::unique_ptr<DisplaySystem> system);
     [[noreturn]] void Lost(const std::string& why);
     SDL_Window* Find(WindowId window) const;
-    unsigned long XWindowOf(WindowId window) const;  // 0 when not on X
-    // Shows the image through X11Images; false when SDL must show it.
-    bool PresentOnX11(SDL_Window* w, WindowId window, const Image& image, const std::vector<Rect>& changed);
+    // Shows the image through the display system; false when SDL must show it.
+    bool PresentBySystem(SDL_Window* w, WindowId window, const Image& image, const std::vector<Rect>& changed);
     void FirstFrameShown();
-    void SetPendingIcons();
     // Waits until input may have come, a signal asked the program to end, or the deadline (µs on
     // the host's clock) has passed.
     void Wait(std::optional<std::uint64_t> dueUs);
-    // Lets SDL read its X connection and queue its events, when anything may have come.
+    // Lets SDL read its connection and queue its events, when anything may have come.
     void Pump();
-    static int FilterEvent(void* host, SDL_Event* event);
 
     // A window larger than the screen is shown scaled down to fit, title bar and all; its
     // client pixels are the framework's times `scale`.
@@ -83,15 +82,7 @@ private:
     };
     std::map<WindowId, Fit> m_fits;
     std::map<WindowId, WindowRole::Kind> m_kinds;
-    std::string m_startupId;  // the launcher's startup sequence, until a window ends it
-    std::map<unsigned long, std::vector<Image>> m_pendingIcons;  // icons set once the first frame is shown
-    std::pair<const std::uint32_t*, std::vector<long>> m_iconData;  // the last icon as _NET_WM_ICON holds it
-
-
-    std::unique_ptr<class X11Pointer> m_x11;  // the X connection for the pointer, when the display is X11
-    std::unique_ptr<class X11Images> m_images;  // images shown on that connection, when it can
-    // The pointer as read since the last wait or input (nothing inside: the server did not answer).
-    mutable std::optional<std::optional<Point>> m_pointerRead;
+    std::unique_ptr<DisplaySystem> m_system;
     std::uint64_t m_openedMs = 0;
     std::function<void()> m_onFirstFrame;
     std::uint64_t m_firstFrameMs = 0;
@@ -103,12 +94,6 @@ private:
     std::function<void(const std::string&)> m_onLost;
     bool m_lost = false;            // the display is gone: nothing more is asked of it
     bool m_ended = false;           // a signal or SDL_QUIT asked the program to end
-    bool m_x11Driver = false;       // SDL shows the windows on an X server
-    void* m_xDisplay = nullptr;     // SDL's own X connection, once a window exists
-    bool m_xReadable = true;        // the last wait saw data on it, not yet read by SDL
-    unsigned long m_requestAtPump = 0;  // its next request's number when SDL last read it
-    std::map<unsigned long, WindowId> m_xWindows;  // our live X windows
-    unsigned long m_destroyedFromOutside = 0;     // an X window of ours another program destroyed
 };
 
 }  // namespace host

@@ -17,14 +17,15 @@ HWND HandleOf(SDL_Window* window)
     return info.info.win.window;
 }
 
-}  // namespace
+class WindowsDisplaySystem final : public DisplaySystem {
+public:
+    bool Prepare(std::string& error) override;
+    const char* HowToRun() const override { return "run Zorbo in a Windows desktop session"; }
+    double DesktopScale() const override;
+    void WindowMade(WindowId id, SDL_Window* window, const WindowRole& role, SDL_Window* owner) override;
+};
 
-const char* HowToRun()
-{
-    return "run Zorbo in a Windows desktop session";
-}
-
-bool PrepareDisplay(std::string&)
+bool WindowsDisplaySystem::Prepare(std::string&)
 {
     // Each monitor's own scale: the dialog is drawn at the monitor's size, not stretched by
     // Windows from 96 dots an inch.
@@ -32,17 +33,7 @@ bool PrepareDisplay(std::string&)
     return true;
 }
 
-bool RetryDisplay(int, std::string&)
-{
-    return false;
-}
-
-std::string TakeStartupId()
-{
-    return {};
-}
-
-double DesktopScale()
+double WindowsDisplaySystem::DesktopScale() const
 {
     // The primary monitor's scale, where the dialog opens; SDL has made the process aware of it.
     POINT origin{0, 0};
@@ -65,8 +56,9 @@ double DesktopScale()
     return dpi > 0 ? dpi / 96.0 : 0;
 }
 
-void PrepareWindow(SDL_Window* window, WindowRole::Kind kind, SDL_Window* owner)
+void WindowsDisplaySystem::WindowMade(WindowId, SDL_Window* window, const WindowRole& role, SDL_Window* owner)
 {
+    const WindowRole::Kind kind = role.kind;
     // SDL 2 makes every window here an ordinary captioned one owned by none of ours: its popup
     // menu flag is X's alone, and so is its modal-for. Windows keeps an owned window above its
     // owner (a click on the owner does not send it behind), out of the taskbar, and hides it
@@ -89,6 +81,13 @@ void PrepareWindow(SDL_Window* window, WindowRole::Kind kind, SDL_Window* owner)
     }
     if (const HWND ownerHwnd = HandleOf(owner))
         SetWindowLongPtrW(hwnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(ownerHwnd));
+}
+
+}  // namespace
+
+std::unique_ptr<DisplaySystem> DisplaySystem::Make()
+{
+    return std::make_unique<WindowsDisplaySystem>();
 }
 
 }  // namespace host
