@@ -35,16 +35,8 @@ fail() {
     exit 1
 }
 
-# Every wait is on the thing waited for, tried again every 20 ms, with a deadline that only a
-# failure reaches.
-await() {   # SECONDS WHAT COMMAND...: until COMMAND succeeds; after SECONDS the case fails saying WHAT
-    local deadline=$((SECONDS + $1)) what=$2
-    shift 2
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "$what"
-        sleep 0.02
-    done
-}
+# Every wait is on the thing waited for.
+. "$source/scripts/lib/await.sh"
 
 # Each case's X servers are its own (scripts/lib/xvfb.sh): cases run side by side never share one.
 . "$source/scripts/lib/xvfb.sh"

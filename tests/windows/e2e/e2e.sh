@@ -23,14 +23,7 @@ fail() {
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Waits are long: the Windows part runs at a low priority beside the sanitizer run, and a wait
 # ends as soon as what it waits for is there.
-await() {   # SECONDS WHAT COMMAND...: until COMMAND succeeds; after SECONDS the test fails saying WHAT
-    local deadline=$((SECONDS + $1)) what=$2
-    shift 2
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "$what"
-        sleep 0.05
-    done
-}
+. "$(dirname "$0")/../../../scripts/lib/await.sh"
 
 # Options that print: the same text and exit code on both systems.
 for options in --version --bogus "--version extra" "--telemetry bogus" "--redline 7000"; do
